@@ -1,0 +1,40 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "expected.h"
+
+namespace torvik::cp936 {
+
+/// Code page 936 as Windows has it (GBK with 0x80 = U+20AC), read from the
+/// system's iconv "CP936" table once and kept in memory. Thread-safe.
+
+/// The signed 16-bit code of a UTF-16 unit: one-byte characters 0..255, two-byte
+/// characters lead * 256 + trail - 65536. nullopt when code page 936 cannot hold
+/// the unit or does not map it back to the same unit.
+std::optional<std::int16_t> CodeOf(char16_t unit);
+
+/// The character of a code, or nullopt when the byte(s) of the code are not a
+/// character of code page 936 that round-trips (a lone lead byte, a trail byte
+/// outside its range, a lead byte 0x01..0x7F in a positive code above 255).
+std::optional<char16_t> CharOf(std::int16_t code);
+
+/// Encodes UTF-16 text into code page 936 bytes. A character that the code page
+/// cannot hold (including a surrogate pair) is written as an HTML numeric
+/// character reference "&#N;" when `htmlFallback` is set; otherwise the call
+/// fails with an error naming the character.
+Expected<std::string> Encode(std::u16string_view text, bool htmlFallback);
+
+/// Decodes code page 936 bytes into UTF-16. An invalid byte sequence is an error
+/// that names its byte offset.
+Expected<std::u16string> Decode(std::string_view bytes);
+
+/// UTF-8 <-> UTF-16 for arguments, terminals and SQLite. Invalid input is
+/// replaced by U+FFFD.
+std::u16string FromUtf8(std::string_view utf8);
+std::string ToUtf8(std::u16string_view utf16);
+
+}  // namespace torvik::cp936

@@ -1,0 +1,9 @@
+#include "app_info.h"
+
+namespace torvik::ui {
+
+int VersionMajor() { return TORVIK_VERSION_MAJOR; }
+int VersionMinor() { return TORVIK_VERSION_MINOR; }
+int VersionRevision() { return TORVIK_VERSION_PATCH; }
+
+}  // namespace torvik::ui

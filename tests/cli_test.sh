@@ -1,1 +1,61 @@
-exit 0
+#!/usr/bin/env bash
+# Drives torvik-lookup and torvik-build as a user would: exit codes, output, refusals.
+set -u
+bin="$1"
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+passed=0 failed=0
+
+check() {  # check NAME EXPECTED ACTUAL
+  if [ "$2" == "$3" ]; then
+    passed=$((passed + 1))
+  else
+    failed=$((failed + 1))
+    printf 'FAIL %s\n  expected: %q\n  actual:   %q\n' "$1" "$2" "$3"
+  fi
+}
+
+app="$work/app"
+mkdir -p "$app/data" "$app/tmp"
+printf 'gear&&齿轮\ngear pump&&齿轮泵\n\nBearing&&轴承\n' | iconv -f UTF-8 -t CP936 > "$work/list.txt"
+"$bin/torvik-build" create "$app/data/dict.mdb" >/dev/null
+check "create" 0 $?
+"$bin/torvik-build" import "$work/list.txt" "$app/data/dict.mdb" > "$work/out"
+check "import" 0 $?
+check "import summary" "已导入 3 条词条，跳过 1 个空行：$app/data/dict.mdb" "$(cat "$work/out")"
+
+check "lookup lines" $'gear:齿轮\ngear pump:齿轮泵' "$("$bin/torvik-lookup" --app-dir "$app" GEAR)"
+check "lookup chinese" $'齿轮:gear\n齿轮泵:gear pump' "$("$bin/torvik-lookup" --app-dir "$app" 齿轮)"
+json=$("$bin/torvik-lookup" --app-dir "$app" --json bearing | tr -d ' \n')
+check "lookup json" '[{"score":1.0,"text":"Bearing:轴承"}]' "$json"
+out=$("$bin/torvik-lookup" --app-dir "$app" zz)
+check "no hits exit" 0 $?
+check "no hits output" "" "$out"
+page=$("$bin/torvik-lookup" --app-dir "$app" --page gear)
+check "page path" "$app/tmp/temp.html" "$page"
+check "page first line" '<!DOCTYPE html PUBLIC "-//W3C//DTD XHTML 1.0 Transitional//EN" "http://www.w3.org/TR/xhtml1/DTD/xhtml1-transitional.dtd">' "$(head -n1 "$page" | tr -d '\r')"
+
+"$bin/torvik-lookup" --app-dir "$app" g 2>"$work/err"
+check "declined exit" 2 $?
+"$bin/torvik-lookup" --app-dir "$app" "   " 2>"$work/err"
+check "blank exit" 2 $?
+"$bin/torvik-lookup" --app-dir "$work/nowhere" gear 2>"$work/err"
+check "missing db exit" 1 $?
+grep -q "$work/nowhere/data/dict.mdb" "$work/err"
+check "missing db named" 0 $?
+
+before=$(md5sum < "$app/data/dict.mdb")
+"$bin/torvik-build" create "$app/data/dict.mdb" 2>"$work/err"
+check "create refuses existing" 1 $?
+printf 'ok&&好\nbroken line\n' | iconv -f UTF-8 -t CP936 > "$work/bad.txt"
+"$bin/torvik-build" import "$work/bad.txt" "$app/data/dict.mdb" 2>"$work/err"
+check "bad list exit" 1 $?
+grep -q "第 2 行" "$work/err"
+check "bad list names line" 0 $?
+"$bin/torvik-build" import "$work/list.txt" "$work/none.mdb" 2>"$work/err"
+check "import into missing db" 1 $?
+check "missing db not created" no "$([ -e "$work/none.mdb" ] && echo yes || echo no)"
+check "database unchanged" "$before" "$(md5sum < "$app/data/dict.mdb")"
+
+echo "cli: $passed passed, $failed failed"
+[ "$failed" -eq 0 ]

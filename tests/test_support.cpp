@@ -1,1 +1,58 @@
 #include "test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "masking.h"
+#include "store.h"
+
+namespace torvik::test {
+
+TempDir::TempDir() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "torvik-test-XXXXXX").string();
+    if (!::mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
+    m_path = pattern + "/";
+}
+
+TempDir::~TempDir() {
+    std::error_code ignored;
+    std::filesystem::remove_all(m_path, ignored);
+}
+
+void MakeAppFolder(const std::string& folder,
+                   const std::vector<std::pair<std::u16string, std::u16string>>& rows) {
+    std::filesystem::create_directories(folder + "data");
+    std::filesystem::create_directories(folder + "tmp");
+    const std::string db = folder + "data/dict.mdb";
+    ASSERT_TRUE(Connection::Create(db, "main"));
+    auto connection = Connection::Open(ConnectionString(db), Connection::Mode::ReadWrite);
+    ASSERT_TRUE(connection);
+    auto appender = connection->AppendTo("main");
+    ASSERT_TRUE(appender);
+    ASSERT_TRUE(connection->Execute("BEGIN"));
+    for (const auto& [en, cn] : rows) {
+        appender->AddNew();
+        appender->SetField("en", MaskText(en, ShiftAmount));
+        appender->SetField("cn", MaskText(cn, ShiftAmount));
+        ASSERT_TRUE(appender->Update());
+    }
+    ASSERT_TRUE(connection->Execute("COMMIT"));
+}
+
+std::string ReadFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream content;
+    content << in.rdbuf();
+    return content.str();
+}
+
+void WriteFile(const std::string& path, const std::string& bytes) {
+    std::ofstream out(path, std::ios::binary);
+    out << bytes;
+}
+
+}  // namespace torvik::test

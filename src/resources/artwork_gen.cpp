@@ -131,8 +131,8 @@ QImage BuildWindowIcon(int size) {
     const double outline = tiny ? 2.0 : 1.4;
 
     // The cylinder: body, two rings, and the top ellipse.
-    const QRectF body(4, 9, 30, 34);
-    const double cap = 9;
+    const QRectF body = tiny ? QRectF(2, 6, 33, 38) : QRectF(4, 9, 30, 34);
+    const double cap = tiny ? 12 : 9;
     QLinearGradient side(body.left(), 0, body.right(), 0);
     side.setColorAt(0, QColor(0x3B, 0x6E, 0xA8));
     side.setColorAt(0.45, QColor(0x7F, 0xAE, 0xE0));
@@ -154,24 +154,27 @@ QImage BuildWindowIcon(int size) {
             p.drawArc(QRectF(body.left(), y - cap / 2, body.width(), cap), 180 * 16, 180 * 16);
         }
     } else {
-        p.drawLine(QPointF(body.left(), 26), QPointF(body.right(), 26));
+        p.drawLine(QPointF(body.left(), 28), QPointF(body.right(), 28));
     }
     p.setBrush(QColor(0xB8, 0xD6, 0xF5));
     p.drawEllipse(QRectF(body.left(), body.top(), body.width(), cap));
 
-    // The hammer, tilted across the lower right corner.
+    // The hammer, tilted across the lower right corner; heavier at 16 pixels
+    // so the head and handle stay apart.
     p.save();
-    p.translate(33, 31);
+    p.translate(tiny ? 31 : 33, tiny ? 29 : 31);
     p.rotate(-40);
-    p.setPen(QPen(QColor(0x4A, 0x2A, 0x0A), tiny ? 1.5 : 1.0));
+    const double handle = tiny ? 8 : 5;
+    p.setPen(QPen(QColor(0x4A, 0x2A, 0x0A), tiny ? 2.0 : 1.0));
     p.setBrush(QColor(0xC8, 0x84, 0x3C));
-    p.drawRoundedRect(QRectF(-2.5, -4, 5, 21), 1.5, 1.5);
-    QLinearGradient head(0, -12, 0, -4);
+    p.drawRoundedRect(QRectF(-handle / 2, -4, handle, tiny ? 18 : 21), 1.5, 1.5);
+    const QRectF face = tiny ? QRectF(-13, -17, 26, 13) : QRectF(-10, -13, 20, 9);
+    QLinearGradient head(0, face.top(), 0, face.bottom());
     head.setColorAt(0, QColor(0xB0, 0xBC, 0xC8));
     head.setColorAt(1, kSteel);
-    p.setPen(QPen(QColor(0x22, 0x2A, 0x33), tiny ? 1.5 : 1.0));
+    p.setPen(QPen(QColor(0x22, 0x2A, 0x33), tiny ? 2.0 : 1.0));
     p.setBrush(head);
-    p.drawRoundedRect(QRectF(-10, -13, 20, 9), 1.5, 1.5);
+    p.drawRoundedRect(face, 1.5, 1.5);
     p.restore();
     return image;
 }
@@ -230,8 +233,8 @@ QImage EncyclopediaPicture(const QString& family) {
     QPainter p(&image);
     Smooth(p);
 
-    p.setPen(QPen(kDarkGreen, 1.0));
-    p.setBrush(kLightGreen);
+    p.setPen(QPen(kDarkGreen, 1.3));
+    p.setBrush(Qt::white);
     QPainterPath book;
     book.moveTo(9, 6);
     book.cubicTo(6.5, 4, 3.5, 4, 1.5, 5);
@@ -243,6 +246,11 @@ QImage EncyclopediaPicture(const QString& family) {
     book.closeSubpath();
     p.drawPath(book);
     p.drawLine(QPointF(9, 6), QPointF(9, 17));
+    p.setPen(QPen(QColor(0x7F, 0xB8, 0x66), 1.0));
+    for (double y : {8.5, 11.5}) {
+        p.drawLine(QPointF(3.5, y), QPointF(7, y + 0.5));
+        p.drawLine(QPointF(11, y + 0.5), QPointF(14.5, y));
+    }
 
     QFont font(family);
     font.setPixelSize(16);

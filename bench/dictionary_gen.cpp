@@ -1,0 +1,95 @@
+#include "dictionary_gen.h"
+
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <vector>
+
+#include "cp936.h"
+#include "masking.h"
+#include "store.h"
+
+namespace torvik::bench {
+namespace {
+
+// A fixed vocabulary: about one word in sixteen holds "in", so a two-letter
+// keyword such as "in" hits tens of thousands of rows, as in real dictionaries.
+const std::vector<std::string>& Words() {
+    static const std::vector<std::string> words = {
+        "gear", "shaft", "bearing", "spring", "valve", "pump", "motor", "current", "voltage",
+        "of", "the", "a", "to", "for", "with", "by", "on", "at", "as", "or", "and", "used",
+        "part", "device", "unit", "system", "control", "power", "load", "steel", "iron",
+        "copper", "wire", "cable", "switch", "relay", "fuse", "circuit", "board", "chip",
+        "sensor", "meter", "gauge", "tool", "drill", "lathe", "mill", "press", "die", "mould",
+        "cast", "forge", "weld", "joint", "bolt", "nut", "screw", "rivet", "key", "dowel",
+        "hole", "slot", "groove", "thread", "pitch", "tooth", "rack", "chain", "belt",
+        "pulley", "wheel", "axle", "hub", "rim", "disc", "plate", "sheet", "tube", "pipe",
+        "hose", "seal", "collar", "gasket", "oil", "grease", "fluid", "air", "gas", "water",
+        "heat", "cold", "temperature", "pressure", "flow", "speed", "torque", "force",
+        "stress", "strain", "fatigue", "crack", "wear", "friction", "surface", "polish",
+        "rough", "smooth", "hard", "soft", "brittle", "ductile", "elastic", "plastic",
+        "engine", "machine", "line", "winding", "honed", "sleeve",
+        "high", "low", "fast", "slow", "small", "large", "open", "closed", "fixed", "free",
+        "cross", "section", "angle", "radius", "diameter", "length", "width", "depth",
+        "transformer", "generator", "rectifier", "inverter", "capacitor", "resistor",
+        "inductor", "diode", "transistor", "amplifier", "signal", "noise", "filter",
+        "frequency", "phase", "wave", "pulse", "digital", "analog", "logic", "gate",
+        "memory", "register", "counter", "timer", "clock", "bus", "port", "terminal",
+    };
+    return words;
+}
+
+std::vector<char16_t> ChineseCharacters() {
+    std::vector<char16_t> chars;
+    // GB2312 level-one characters, the everyday ones.
+    for (int lead = 0xB0; lead <= 0xD7; ++lead) {
+        for (int trail = 0xA1; trail <= 0xFE; ++trail) {
+            if (auto c = cp936::CharOf(static_cast<std::int16_t>((lead << 8 | trail) - 0x10000))) {
+                chars.push_back(*c);
+            }
+        }
+    }
+    return chars;
+}
+
+}  // namespace
+
+bool MakeDictionary(const std::string& folder, std::size_t rows) {
+    namespace fs = std::filesystem;
+    fs::create_directories(fs::path(folder) / "data");
+    fs::create_directories(fs::path(folder) / "tmp");
+    const std::string db = (fs::path(folder) / "data" / "dict.mdb").string();
+    fs::remove(db);
+    if (!Connection::Create(db, "main")) return false;
+    auto connection = Connection::Open(ConnectionString(db), Connection::Mode::ReadWrite);
+    if (!connection) return false;
+    auto appender = connection->AppendTo("main");
+    if (!appender || !connection->Execute("BEGIN")) return false;
+    std::ofstream text(fs::path(folder) / "dictionary.txt", std::ios::binary);
+
+    std::mt19937 random(2008);
+    const auto& words = Words();
+    const std::vector<char16_t> chinese = ChineseCharacters();
+    std::uniform_int_distribution<std::size_t> word(0, words.size() - 1);
+    std::uniform_int_distribution<std::size_t> character(0, chinese.size() - 1);
+    std::uniform_int_distribution<int> wordCount(1, 8), chineseLength(1, 8);
+    for (std::size_t r = 0; r < rows; ++r) {
+        std::string en;
+        for (int w = wordCount(random); w > 0; --w) {
+            const std::string& next = words[word(random)];
+            if (!en.empty() && en.size() + 1 + next.size() > 60) break;
+            if (!en.empty()) en += ' ';
+            en += next;
+        }
+        std::u16string cn;
+        for (int c = chineseLength(random); c > 0; --c) cn += chinese[character(random)];
+        appender->AddNew();
+        appender->SetField("en", MaskText(cp936::FromUtf8(en), ShiftAmount));
+        appender->SetField("cn", MaskText(cn, ShiftAmount));
+        if (!appender->Update()) return false;
+        text << en << "&&" << cp936::ToUtf8(cn) << '\n';
+    }
+    return static_cast<bool>(connection->Execute("COMMIT")) && static_cast<bool>(text);
+}
+
+}  // namespace torvik::bench

@@ -1,5 +1,7 @@
 #include "masking.h"
 
+#include <array>
+#include <atomic>
 #include <optional>
 
 #include "cp936.h"
@@ -15,44 +17,90 @@ constexpr char32_t kCodeMarkerBase = 0xF0000;
 bool IsHigh(char16_t u) { return u >= 0xD800 && u <= 0xDBFF; }
 bool IsLow(char16_t u) { return u >= 0xDC00 && u <= 0xDFFF; }
 
-void AppendCode(std::u16string& out, std::int16_t code) {
-    if (const auto unit = cp936::CharOf(code)) {
-        out += *unit;
-        return;
+// The shifted character (or marker) of one code point; kNoCode when it has no
+// code and passes through.
+constexpr char32_t kNoCode = 0xFFFFFFFF;
+
+char32_t ShiftedPoint(char32_t cp, std::int16_t delta) {
+    std::optional<std::int16_t> code;
+    if (cp >= kCodeMarkerBase && cp <= kCodeMarkerBase + 0xFFFF) {
+        const auto marked = static_cast<std::int16_t>(static_cast<std::uint16_t>(cp - kCodeMarkerBase));
+        if (!cp936::CharOf(marked)) code = marked;
+    } else if (cp < 0x10000) {
+        code = cp936::CodeOf(static_cast<char16_t>(cp));
     }
-    const char32_t cp = kCodeMarkerBase + static_cast<std::uint16_t>(code) - 0x10000;
-    out += static_cast<char16_t>(0xD800 | cp >> 10);
-    out += static_cast<char16_t>(0xDC00 | (cp & 0x3FF));
+    if (!code) return kNoCode;
+    const auto shifted = static_cast<std::int16_t>(static_cast<std::uint16_t>(*code) +
+                                                   static_cast<std::uint16_t>(delta));
+    if (const auto unit = cp936::CharOf(shifted)) return *unit;
+    return kCodeMarkerBase + static_cast<std::uint16_t>(shifted);
+}
+
+// BMP units under the dictionary's own shift, both ways, looked up once each:
+// every lookup unmasks tens of thousands of stored terms.
+class ShiftCache {
+public:
+    explicit ShiftCache(std::int16_t delta) : m_delta(delta) {}
+    char32_t shifted(char16_t unit) {
+        auto& slot = m_slots[unit];
+        // 0 = not looked up yet, else the result plus one.
+        std::uint32_t cached = slot.load(std::memory_order_relaxed);
+        if (cached == 0) {
+            const char32_t cp = ShiftedPoint(unit, m_delta);
+            cached = cp == kNoCode ? kPassesThrough : cp + 1;
+            slot.store(cached, std::memory_order_relaxed);
+        }
+        return cached == kPassesThrough ? kNoCode : cached - 1;
+    }
+
+private:
+    static constexpr std::uint32_t kPassesThrough = 0xFFFFFFFF;
+    std::int16_t m_delta;
+    std::array<std::atomic<std::uint32_t>, 0x10000> m_slots{};
+};
+
+ShiftCache* CacheFor(std::int16_t delta) {
+    static ShiftCache mask(ShiftAmount);
+    static ShiftCache unmask(static_cast<std::int16_t>(-ShiftAmount));
+    if (delta == ShiftAmount) return &mask;
+    if (delta == -ShiftAmount) return &unmask;
+    return nullptr;
+}
+
+void AppendPoint(std::u16string& out, char32_t cp) {
+    if (cp < 0x10000) {
+        out += static_cast<char16_t>(cp);
+    } else {
+        cp -= 0x10000;
+        out += static_cast<char16_t>(0xD800 | cp >> 10);
+        out += static_cast<char16_t>(0xDC00 | (cp & 0x3FF));
+    }
 }
 
 std::u16string Shift(std::u16string_view text, std::int16_t delta) {
+    ShiftCache* cache = CacheFor(delta);
     std::u16string out;
     out.reserve(text.size());
     // size_t positions: texts of any length, not only up to 32767 characters.
     for (std::size_t i = 0; i < text.size(); ++i) {
         const char16_t unit = text[i];
-        std::optional<std::int16_t> code;
-        std::size_t width = 1;
         if (IsHigh(unit) && i + 1 < text.size() && IsLow(text[i + 1])) {
-            width = 2;
             const char32_t cp = 0x10000 + ((unit - 0xD800) << 10) + (text[i + 1] - 0xDC00);
-            // A marker stands for its code only where that code has no character
-            // of its own; every other plane-15 character passes through.
-            if (cp >= kCodeMarkerBase && cp <= kCodeMarkerBase + 0xFFFF) {
-                const auto marked = static_cast<std::int16_t>(
-                    static_cast<std::uint16_t>(cp - kCodeMarkerBase));
-                if (!cp936::CharOf(marked)) code = marked;
+            const char32_t shifted = ShiftedPoint(cp, delta);
+            if (shifted == kNoCode) {
+                out.append(text.substr(i, 2));
+            } else {
+                AppendPoint(out, shifted);
             }
-        } else {
-            code = cp936::CodeOf(unit);
+            ++i;
+            continue;
         }
-        if (!code) {
-            out.append(text.substr(i, width));
+        const char32_t shifted = cache ? cache->shifted(unit) : ShiftedPoint(unit, delta);
+        if (shifted == kNoCode) {
+            out += unit;
         } else {
-            AppendCode(out, static_cast<std::int16_t>(static_cast<std::uint16_t>(*code) +
-                                                      static_cast<std::uint16_t>(delta)));
+            AppendPoint(out, shifted);
         }
-        i += width - 1;
     }
     return out;
 }

@@ -57,7 +57,9 @@ Expected<Connection> Connection::Open(std::string_view connectionString, Mode mo
     if (!FileExists(*path)) return Error{"找不到词典数据库：" + *path};
 
     sqlite3* db = nullptr;
-    const int flags = mode == Mode::ReadOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE;
+    // One connection per handler on one thread: no need for SQLite's own locking.
+    const int flags = (mode == Mode::ReadOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE) |
+                      SQLITE_OPEN_NOMUTEX;
     const int rc = sqlite3_open_v2(path->c_str(), &db, flags, nullptr);
     Connection connection(db, *path);
     if (rc != SQLITE_OK) return connection.errorFor("无法打开词典数据库");

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "cp936.h"
+#include "dictionary_search.h"
 #include "masking.h"
 #include "store.h"
 
@@ -89,7 +90,9 @@ bool MakeDictionary(const std::string& folder, std::size_t rows) {
         if (!appender->Update()) return false;
         text << en << "&&" << cp936::ToUtf8(cn) << '\n';
     }
-    return static_cast<bool>(connection->Execute("COMMIT")) && static_cast<bool>(text);
+    // Indexed as torvik-build's import leaves a dictionary.
+    return UpdateSearchIndex(*connection, 0) && connection->Execute("COMMIT") &&
+           static_cast<bool>(text);
 }
 
 }  // namespace torvik::bench

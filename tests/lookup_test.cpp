@@ -3,8 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <random>
 
+#include "app_folder.h"
+#include "dictionary_search.h"
 #include "masking.h"
+#include "store.h"
 #include "test_support.h"
 
 namespace torvik {
@@ -115,6 +119,56 @@ TEST(LookUpLimits, MoreThanTheCapacityIsRankedAndCut) {
     EXPECT_EQ(hits.text(0), u"in:在");
     EXPECT_EQ(hits.text(HitList::kCapacity - 1), u"in:在");
     EXPECT_EQ(hits.score(HitList::kCapacity - 1), 1.0);
+}
+
+}  // namespace
+}  // namespace torvik
+
+namespace torvik {
+namespace {
+
+// The trigram index only narrows the scan: with and without it, every keyword
+// must give the same hits in the same order.
+TEST(LookUpIndex, GivesExactlyWhatTheFullScanGives) {
+    std::mt19937 random(5);
+    const std::u16string alphabet = u"abcdeABCDE XYZxyz~-%_'\"\\二吃饭轴承齿轮变压器€\U0001F600";
+    auto pick = [&](std::size_t length) {
+        std::u16string text;
+        std::uniform_int_distribution<std::size_t> at(0, alphabet.size() - 1);
+        while (text.size() < length) {
+            std::size_t i = at(random);
+            if (alphabet[i] >= 0xDC00 && alphabet[i] <= 0xDFFF) --i;  // whole pairs only
+            text += alphabet[i];
+            if (alphabet[i] >= 0xD800 && alphabet[i] <= 0xDBFF) text += alphabet[i + 1];
+        }
+        return text;
+    };
+    Rows rows;
+    for (int r = 0; r < 400; ++r) rows.push_back({pick(1 + r % 12), pick(1 + r % 7)});
+    test::TempDir scanned, indexed;
+    test::MakeAppFolder(scanned.path(), rows);
+    test::MakeAppFolder(indexed.path(), rows, /*indexed=*/true);
+    {
+        auto connection = Connection::Open(ConnectionString(DictionaryPath(indexed.path())),
+                                           Connection::Mode::ReadOnly);
+        ASSERT_TRUE(connection && HasSearchIndex(*connection));
+    }
+
+    std::uniform_int_distribution<std::size_t> rowOf(0, rows.size() - 1);
+    for (int k = 0; k < 300; ++k) {
+        const auto& [en, cn] = rows[rowOf(random)];
+        const std::u16string& source = k % 2 ? en : cn;
+        std::u16string keyword = source.substr(k % source.size());
+        if (k % 3 == 0) keyword = pick(1 + k % 5);  // often no hit at all
+        if (k % 5 == 0) {
+            for (char16_t& c : keyword) c = c >= u'a' && c <= u'z' ? c - 32 : c;
+        }
+        auto a = LookUpLocal(scanned.path(), keyword);
+        auto b = LookUpLocal(indexed.path(), keyword);
+        ASSERT_TRUE(a && b);
+        ASSERT_EQ(a->has_value(), b->has_value());
+        if (*a) ASSERT_EQ(Texts(**a), Texts(**b)) << k;
+    }
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "dictionary_search.h"
 #include "masking.h"
 #include "store.h"
 
@@ -24,7 +25,8 @@ TempDir::~TempDir() {
 }
 
 void MakeAppFolder(const std::string& folder,
-                   const std::vector<std::pair<std::u16string, std::u16string>>& rows) {
+                   const std::vector<std::pair<std::u16string, std::u16string>>& rows,
+                   bool indexed) {
     std::filesystem::create_directories(folder + "data");
     std::filesystem::create_directories(folder + "tmp");
     const std::string db = folder + "data/dict.mdb";
@@ -40,6 +42,7 @@ void MakeAppFolder(const std::string& folder,
         appender->SetField("cn", MaskText(cn, ShiftAmount));
         ASSERT_TRUE(appender->Update());
     }
+    if (indexed) ASSERT_TRUE(UpdateSearchIndex(*connection, 0));
     ASSERT_TRUE(connection->Execute("COMMIT"));
 }
 

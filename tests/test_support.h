@@ -23,9 +23,11 @@ private:
 };
 
 /// Makes an application folder's data/dict.mdb holding `rows` (plain English,
-/// Chinese; masked on the way in) in this order, and an empty tmp/.
+/// Chinese; masked on the way in) in this order, and an empty tmp/. With
+/// `indexed`, the trigram search index is built as an import builds it.
 void MakeAppFolder(const std::string& folder,
-                   const std::vector<std::pair<std::u16string, std::u16string>>& rows);
+                   const std::vector<std::pair<std::u16string, std::u16string>>& rows,
+                   bool indexed = false);
 
 std::string ReadFile(const std::string& path);
 void WriteFile(const std::string& path, const std::string& bytes);

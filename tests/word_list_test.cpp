@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "cp936.h"
+#include "lookup.h"
 #include "masking.h"
 #include "store.h"
 #include "test_support.h"
@@ -71,6 +72,19 @@ TEST_F(Import, StoresMaskedTrimmedRowsInOrder) {
     EXPECT_EQ(summary->lastLine, u"ball bearing&&滚珠轴承&&extra");
     EXPECT_EQ(rows(), (std::vector<std::pair<std::u16string, std::u16string>>{
                           {u"gear", u"齿轮"}, {u"ball bearing", u"滚珠轴承"}}));
+}
+
+TEST_F(Import, EachImportExtendsTheSearchIndex) {
+    ASSERT_TRUE(import(Gbk(u"transformer&&变压器\n")));
+    ASSERT_TRUE(import(Gbk(u"transformer winding&&变压器绕组\n")));
+    const std::string app = m_dir.file("app/");
+    std::filesystem::create_directories(app + "data");
+    std::filesystem::rename(m_db, app + "data/dict.mdb");
+    for (std::u16string keyword : {u"TRANSFORMER", u"变压器"}) {
+        auto hits = LookUpLocal(app, keyword);
+        ASSERT_TRUE(hits && *hits);
+        EXPECT_EQ((*hits)->count(), 2u);
+    }
 }
 
 TEST_F(Import, BadInputStoresNothingAndNamesFileAndLine) {

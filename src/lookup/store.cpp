@@ -198,6 +198,10 @@ std::u16string RowSet::Field(int index) const {
     return std::u16string(static_cast<const char16_t*>(text), bytes / sizeof(char16_t));
 }
 
+std::int64_t RowSet::IntField(int index) const {
+    return m_eof || index < 0 ? 0 : sqlite3_column_int64(m_stmt, index);
+}
+
 std::u16string RowSet::Field(std::string_view name) const { return Field(ColumnIndex(name)); }
 
 Expected<void> RowSet::MoveNext() {

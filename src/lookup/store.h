@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -82,6 +83,8 @@ public:
     /// Column by index, for hot loops.
     std::u16string Field(int index) const;
     int ColumnIndex(std::string_view name) const;
+    /// Column by index as an integer.
+    std::int64_t IntField(int index) const;
     /// Moves to the next row; an error when the store fails mid-read.
     Expected<void> MoveNext();
 

@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "cp936.h"
+#include "dictionary_search.h"
 #include "lookup.h"
 #include "masking.h"
 #include "store.h"
@@ -74,6 +75,17 @@ Expected<ImportSummary> ImportWordList(const std::string& wordListPath,
     // One transaction: all rows of the list or none, and one sync instead of
     // one per row.
     if (auto begun = connection->Execute("BEGIN IMMEDIATE"); !begun) return begun.error();
+    // Rows already indexed stay as they are; a dictionary without an index yet
+    // gets one over all of its rows.
+    std::int64_t lastRowid = 0;
+    if (kind == ImportKind::Masked && HasSearchIndex(*connection)) {
+        auto last = LastRowid(*connection);
+        if (!last) {
+            connection->Execute("ROLLBACK");
+            return last.error();
+        }
+        lastRowid = *last;
+    }
     for (const WordListEntry& entry : list->entries) {
         appender->AddNew();
         if (kind == ImportKind::Masked) {
@@ -86,6 +98,12 @@ Expected<ImportSummary> ImportWordList(const std::string& wordListPath,
         if (auto stored = appender->Update(); !stored) {
             connection->Execute("ROLLBACK");
             return stored.error();
+        }
+    }
+    if (kind == ImportKind::Masked) {
+        if (auto indexed = UpdateSearchIndex(*connection, lastRowid); !indexed) {
+            connection->Execute("ROLLBACK");
+            return indexed.error();
         }
     }
     if (auto committed = connection->Execute("COMMIT"); !committed) {

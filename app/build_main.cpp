@@ -28,6 +28,12 @@ int Fail(const torvik::Error& error) {
 
 int OpenBuildWindow(int argc, char* argv[]) {
 #ifdef TORVIK_BUILD_WINDOW
+    if (!qEnvironmentVariableIsSet("DISPLAY") && !qEnvironmentVariableIsSet("WAYLAND_DISPLAY") &&
+        !qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) {
+        std::cerr << "错误：没有图形显示（DISPLAY 未设置），无法打开制作字典窗口；"
+                     "命令行用法见 torvik-build --help\n";
+        return 1;
+    }
     QApplication app(argc, argv);
     // Standard buttons read "确定" whatever the desktop's language.
     QTranslator qtTexts;

@@ -10,19 +10,12 @@ namespace torvik {
 char16_t UpperCaseLetter(char16_t c) {
     const auto in = [c](char16_t first, char16_t last) { return c >= first && c <= last; };
     if (in(u'a', u'z') || in(u'\uFF41', u'\uFF5A') ||
-        (in(u'\u00E0', u'\u00FE') && c != u'\u00F7') ||
         (in(u'\u03B1', u'\u03C9') && c != u'\u03C2') || in(u'\u0430', u'\u044F')) {
         return static_cast<char16_t>(c - 0x20);
     }
     if (c == u'\u0451') return u'\u0401';
-    // Latin Extended-A and the pinyin third-tone vowels pair upper and lower
-    // case in neighbouring codes; which of the two is upper depends on the run.
-    const bool oddIsLower = in(u'\u0100', u'\u0137') || in(u'\u014A', u'\u0177');
-    const bool evenIsLower =
-        in(u'\u0139', u'\u0148') || in(u'\u0179', u'\u017E') || in(u'\u01CE', u'\u01DC');
-    if ((oddIsLower && (c & 1) == 1) || (evenIsLower && (c & 1) == 0)) {
-        return static_cast<char16_t>(c - 1);
-    }
+    // Accented Latin letters (pinyin tone marks, ü) stay: code page 936 has
+    // only their lower-case forms, and the output must stay in it.
     return c;
 }
 
@@ -56,7 +49,10 @@ Expected<ConversionSummary> ConvertWordList(const std::string& wordListPath,
     long number = kFirstEntryNumber;
     for (const WordListEntry& entry : list->entries) {
         auto encoded = cp936::Encode(ConversionBlock(number, entry), false);
-        if (!encoded) return encoded.error();
+        if (!encoded) {
+            return Error{"无法转换词表 " + wordListPath + " 的词条 " +
+                         cp936::ToUtf8(entry.english) + "：" + encoded.error().message};
+        }
         bytes += *encoded;
         summary.lastNumber = number;
         ++number;

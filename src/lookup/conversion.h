@@ -15,9 +15,10 @@ inline constexpr long kFirstEntryNumber = 20;
 /// N TAB / E TAB / first letter of E upper-cased, 3 TABs / E TAB / 3 TABs / "(114) " C.
 std::u16string ConversionBlock(long number, const WordListEntry& entry);
 
-/// A character upper-cased the way the conversion does it: Latin (ASCII,
-/// full-width, accented pinyin letters), Greek and Cyrillic lower-case letters
-/// become upper-case; anything else stays as it is.
+/// A character upper-cased the way the conversion does it: the lower-case
+/// letters whose upper-case form code page 936 holds (ASCII and full-width
+/// Latin, Greek, Cyrillic) are raised; anything else stays as it is, accented
+/// Latin letters included.
 char16_t UpperCaseLetter(char16_t c);
 
 struct ConversionSummary {

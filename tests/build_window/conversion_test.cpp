@@ -58,9 +58,23 @@ TEST(ConversionBlock, SixLinesPerEntry) {
 
 TEST(ConversionBlock, UpperCaseLetters) {
     const std::pair<char16_t, char16_t> cases[] = {
-        {u'a', u'A'},   {u'z', u'Z'}, {u'A', u'A'}, {u'1', u'1'}, {u'(', u'('}, {u'轴', u'轴'},
-        {u'ａ', u'Ａ'}, {u'α', u'Α'}, {u'я', u'Я'}, {u'ё', u'Ё'}, {u'é', u'É'}, {u'ā', u'Ā'},
-        {u'ǎ', u'Ǎ'},   {u'ǜ', u'Ǜ'}, {u'ń', u'Ń'}, {u'÷', u'÷'},
+        {u'a', u'A'},
+        {u'z', u'Z'},
+        {u'A', u'A'},
+        {u'1', u'1'},
+        {u'(', u'('},
+        {u'轴', u'轴'},
+        {u'ａ', u'Ａ'},
+        {u'α', u'Α'},
+        {u'ω', u'Ω'},
+        {u'я', u'Я'},
+        {u'ё', u'Ё'},
+        // Code page 936 has no upper-case forms of these: they stay.
+        {u'à', u'à'},
+        {u'é', u'é'},
+        {u'ā', u'ā'},
+        {u'ǎ', u'ǎ'},
+        {u'ü', u'ü'},
     };
     for (auto [in, out] : cases) {
         EXPECT_EQ(UpperCaseLetter(in), out) << static_cast<int>(in);
@@ -70,6 +84,11 @@ TEST(ConversionBlock, UpperCaseLetters) {
 TEST(ConvertWordList, TwoLinesGiveTwelveLinesNumberedFrom20) {
     TempFolder folder;
     WriteCp936(folder / "a.txt", u"  bearing  &&  轴承  \r\n\r\n   \r\ngear&&齿轮&&ignored\r\n");
+    WriteCp936(folder / "accented.txt", u"à la carte&&照菜单点菜\r\n");
+    auto accented = ConvertWordList(folder / "accented.txt", folder / "accented.csv");
+    ASSERT_TRUE(accented) << accented.error().message;
+    EXPECT_EQ(Decoded(ReadBytes(folder / "accented.csv")).substr(0, 28),
+              u"20\t\r\nà la carte\t\r\nà\t\t\t\r\nà la");
     auto summary = ConvertWordList(folder / "a.txt", folder / "a.csv");
     ASSERT_TRUE(summary) << summary.error().message;
     EXPECT_EQ(summary->entriesWritten, 2u);

@@ -62,17 +62,17 @@ int Create(const std::string& path, std::string_view table) {
 int Import(const std::string& wordList, const std::string& database, torvik::ImportKind kind) {
     auto summary = torvik::ImportWordList(wordList, torvik::ConnectionString(database), kind);
     if (!summary) return Fail(summary.error());
-    std::cout << "已导入 " << summary->rowsStored << " 行到 " << database << "（表 "
-              << torvik::TableFor(kind) << "），跳过空行 " << summary->linesSkipped << " 行\n";
+    std::cout << "已导入 " << summary->rowsStored << " 条词条，跳过 " << summary->linesSkipped
+              << " 个空行：" << database << '\n';
     return 0;
 }
 
 int Convert(const std::string& wordList, const std::string& output) {
     auto summary = torvik::ConvertWordList(wordList, output);
     if (!summary) return Fail(summary.error());
-    std::cout << "已转换 " << summary->entriesWritten << " 个词条到 " << output << "（编号 "
-              << torvik::kFirstEntryNumber << "–" << summary->lastNumber << "），跳过空行 "
-              << summary->linesSkipped << " 行\n";
+    std::cout << "已转换 " << summary->entriesWritten << " 条词条（编号 "
+              << torvik::kFirstEntryNumber << "–" << summary->lastNumber << "），跳过 "
+              << summary->linesSkipped << " 个空行：" << output << '\n';
     return 0;
 }
 

@@ -13,7 +13,11 @@ target="data/cedict-wordlist.txt"
 cache=".cache/cedict"
 
 skip() {
-  echo "fetch-cedict: $1; the build uses the bundled engineering word list." >&2
+  if [ -s "$target" ]; then
+    echo "fetch-cedict: $1; the build keeps the earlier $target." >&2
+  else
+    echo "fetch-cedict: $1; the build uses the bundled engineering word list." >&2
+  fi
   exit 0
 }
 

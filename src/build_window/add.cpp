@@ -32,7 +32,7 @@ add::add(MessageBoxFn messageBox, QWidget* parent)
     : QWidget(parent), m_messageBox(std::move(messageBox)) {
     setWindowTitle(QStringLiteral("Form2"));
     setWindowIcon(BuildWindowIcon());
-    setFixedSize(PxSize(8880, 7560));
+    resize(PxSize(8880, 7560));
     createControls();
     arrangeTabOrder();
 }

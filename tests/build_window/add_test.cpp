@@ -56,6 +56,8 @@ class AddWindow : public ::testing::Test {
 TEST_F(AddWindow, StartsWithItsControlsInPlace) {
     EXPECT_EQ(window.windowTitle(), QStringLiteral("Form2"));
     EXPECT_EQ(window.size(), QSize(592, 504));
+    const QList<QSize> iconSizes = window.windowIcon().availableSizes();
+    for (int side : {16, 32, 48}) EXPECT_TRUE(iconSizes.contains(QSize(side, side))) << side;
 
     struct Control {
         const char* name;

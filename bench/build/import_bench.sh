@@ -18,7 +18,8 @@ echo "word list: $list ($lines entries, $(du -h "$list" | cut -f1))"
 
 measure() {
   local label="$1"; shift
-  /usr/bin/time -v "$@" >"$work/stdout" 2>"$work/time" || { cat "$work/time" >&2; exit 1; }
+  /usr/bin/time -v -o "$work/time" "$@" >"$work/stdout" 2>"$work/stderr" ||
+    { cat "$work/stderr" "$work/time" >&2; exit 1; }
   local seconds rss
   seconds=$(awk -F': ' '/Elapsed \(wall clock\)/ {n = split($2, t, ":"); s = 0; for (i = 1; i <= n; i++) s = s * 60 + t[i]; print s}' "$work/time")
   rss=$(awk -F': ' '/Maximum resident set size/ {print $2}' "$work/time")
@@ -33,3 +34,9 @@ measure "masked import" "$tool" import "$list" "$work/dict.mdb"
 measure "plain import" "$tool" import-plain "$list" "$work/web.mdb"
 measure "conversion" "$tool" convert "$list" "$work/a.csv"
 echo "database: $(du -h "$work/dict.mdb" | cut -f1), conversion output: $(du -h "$work/a.csv" | cut -f1)"
+
+# The CC-CEDICT converter itself, when fetch-cedict.sh has left the source behind.
+source_u8="$root/.cache/cedict/cedict_ts.u8"
+if [ -s "$source_u8" ]; then
+  measure "cedict converter" python3 "$root/scripts/cedict_to_wordlist.py" "$source_u8" "$work/cedict.txt"
+fi

@@ -1,0 +1,105 @@
+#!/usr/bin/env python3
+"""Turns CC-CEDICT (cedict_ts.u8) into a Torvik word list.
+
+Each English definition of an entry becomes one line "definition&&简体" in code
+page 936 with CRLF line ends. Definitions that only point elsewhere carry no
+meaning of their own in a lookup, so they are dropped; what each rule removed
+is reported on standard error.
+
+Usage: cedict_to_wordlist.py INPUT OUTPUT
+The output is written to OUTPUT.tmp and renamed into place when complete.
+"""
+
+import os
+import re
+import sys
+from collections import Counter
+
+ENTRY = re.compile(r"^(\S+) (\S+) \[([^\]]*)\] /(.*)/\s*$")
+
+# A definition that is nothing but a pointer to another entry or a note on
+# pronunciation or classifiers; checked in order, first match counts.
+DROP_RULES = [
+    ("see ...", re.compile(r"^see( also)?\b", re.I)),
+    ("variant of ...", re.compile(r"^([\w-]+ )*variant of\b", re.I)),
+    ("CL:...", re.compile(r"^CL:")),
+    ("also pr. / Taiwan pr. ...", re.compile(r"^(also|Taiwan|old|Beijing) pr\.", re.I)),
+    ("used in ...", re.compile(r"^used in\b", re.I)),
+    ("abbr. for / same as ...", re.compile(r"^(abbr\. (for|of)|same as)\b", re.I)),
+]
+
+# 繁|简[pin1 yin1] or 字[zi4]: a cross-reference inside a kept definition reads
+# better as the simplified form alone.
+REFERENCE = re.compile(r"(?:[^\s\[\]|,;()/]+\|)?([^\s\[\]|,;()/]+)\[[^\]]*\]")
+
+
+def encode_cp936(text):
+    # Python's gbk lacks the euro sign that Windows code page 936 has at 0x80.
+    return b"\x80".join(part.encode("gbk") for part in text.split("\u20ac"))
+
+
+def convert(lines, removed):
+    """Yields the word-list lines (as bytes) for CC-CEDICT text lines."""
+    seen = set()
+    for raw in lines:
+        line = raw.rstrip("\r\n")
+        if not line or line.startswith("#"):
+            continue
+        match = ENTRY.match(line)
+        if not match:
+            removed["malformed entry line"] += 1
+            continue
+        simplified = match.group(2)
+        for definition in match.group(4).split("/"):
+            definition = definition.strip()
+            if not definition:
+                continue
+            rule = next((name for name, rx in DROP_RULES if rx.search(definition)), None)
+            if rule:
+                removed[rule] += 1
+                continue
+            definition = REFERENCE.sub(r"\1", definition).strip()
+            if "&&" in definition or "&&" in simplified:
+                removed['contains "&&"'] += 1
+                continue
+            try:
+                data = encode_cp936(definition + "&&" + simplified)
+            except UnicodeEncodeError:
+                removed["not in code page 936"] += 1
+                continue
+            if data in seen:
+                removed["duplicate line"] += 1
+                continue
+            seen.add(data)
+            yield data + b"\r\n"
+
+
+def main(argv):
+    if len(argv) != 3:
+        print("用法：cedict_to_wordlist.py INPUT OUTPUT", file=sys.stderr)
+        return 2
+    source, target = argv[1], argv[2]
+    removed = Counter()
+    written = 0
+    temporary = target + ".tmp"
+    try:
+        with open(source, encoding="utf-8") as inp, open(temporary, "wb") as out:
+            for data in convert(inp, removed):
+                out.write(data)
+                written += 1
+        os.replace(temporary, target)
+    except (OSError, UnicodeDecodeError) as error:
+        if os.path.exists(temporary):
+            os.remove(temporary)
+        print(f"转换失败：{source} → {target}：{error}", file=sys.stderr)
+        return 1
+    print(f"{target}: {written} lines written", file=sys.stderr)
+    for name, _ in DROP_RULES:
+        print(f"  removed {removed[name]:7d}  {name}", file=sys.stderr)
+    for name in ['contains "&&"', "not in code page 936", "duplicate line", "malformed entry line"]:
+        print(f"  removed {removed[name]:7d}  {name}", file=sys.stderr)
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv))

@@ -3,6 +3,8 @@
 #include <QButtonGroup>
 #include <QEvent>
 #include <QGroupBox>
+#include <QGuiApplication>
+#include <QWindow>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -84,6 +86,10 @@ UserSet::UserSet(ui::MessageBoxFn messageBox, QWidget* parent)
 
     orderTabStops();
     m_userName->setFocus();
+
+    m_focusWasInProgram = QGuiApplication::focusWindow() != nullptr;
+    connect(qGuiApp, &QGuiApplication::focusWindowChanged, this,
+            [this](QWindow* focusWindow) { m_focusWasInProgram = focusWindow != nullptr; });
 }
 
 void UserSet::buildLoginFrame() {
@@ -156,8 +162,15 @@ void UserSet::followCheckedButtonForTab(QButtonGroup* group) {
 }
 
 bool UserSet::event(QEvent* event) {
+    // The first activation and every one that takes the focus from another
+    // window of this program reshape; coming back from another program does
+    // not. Qt delivers WindowActivate before it announces the new focus
+    // window, so m_focusWasInProgram still tells where the focus came from.
     if (event->type() == QEvent::WindowActivate) {
-        ApplyRoundedShape(this, kCornerWidth, kCornerHeight);
+        if (!m_activatedBefore || m_focusWasInProgram) {
+            ApplyRoundedShape(this, kCornerWidth, kCornerHeight);
+        }
+        m_activatedBefore = true;
     }
     return QWidget::event(event);
 }

@@ -37,6 +37,10 @@ class UserSet : public QWidget {
     void followCheckedButtonForTab(QButtonGroup* group);
 
     ui::MessageBoxFn m_messageBox;
+    bool m_activatedBefore = false;
+    // Whether a window of this program held the focus before the activation
+    // being delivered; see event().
+    bool m_focusWasInProgram = false;
 
     QGroupBox* m_frame1 = nullptr;
     QLineEdit* m_userName = nullptr;

@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
+#include <QWindow>
 #include <memory>
 
 #include "rounded_shape.h"
@@ -168,6 +169,25 @@ TEST_F(UserSetTest, ActivationCutsTheCurrentOuterSizeAndResizingKeepsTheOldOutli
     EXPECT_NE(second, first);
     EXPECT_EQ(OutlineInFrame(window.get()),
               RoundedRectRegion(second.width(), second.height(), 20, 20));
+}
+
+// Leaving the program announces no focus window; coming back activates the
+// window again, which must not reshape it.
+TEST_F(UserSetTest, ComingBackFromAnotherProgramKeepsTheOutline) {
+    ShowActive(window.get());
+    const QRegion shaped = OutlineInFrame(window.get());
+    window->resize(window->size() + QSize(60, 30));
+
+    emit qGuiApp->focusWindowChanged(nullptr);
+    QEvent activate(QEvent::WindowActivate);
+    QApplication::sendEvent(window.get(), &activate);
+    EXPECT_EQ(OutlineInFrame(window.get()), shaped);
+
+    emit qGuiApp->focusWindowChanged(window->windowHandle());
+    testing::ActivateElsewhere();
+    ShowActive(window.get());
+    EXPECT_EQ(OutlineInFrame(window.get()).boundingRect().size(), window->frameGeometry().size())
+        << "focus from another window of the program reshapes";
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QTest>
+#include <string>
 
 #include "app_info.h"
 #include "line_control.h"
@@ -76,6 +77,14 @@ TEST_F(FrmAboutTest, IsAFixedToolDialogWithItsClientAreaAtItsLaidOutPlace) {
     EXPECT_FALSE(flags & Qt::WindowMaximizeButtonHint);
 }
 
+TEST_F(FrmAboutTest, TheIconBoxTakesThePictureSizeWithItsBorder) {
+    frmAbout window;
+    auto* picIcon = Child<QLabel>(&window, "picIcon");
+    ASSERT_FALSE(picIcon->pixmap().isNull());
+    EXPECT_EQ(picIcon->pixmap().size(), QSize(48, 48));
+    EXPECT_EQ(picIcon->geometry(), ui::PxRect(240, 240, 780, 780));
+}
+
 TEST_F(FrmAboutTest, TheSeparatorIsAGreyLineWithAWhiteOneJustBelow) {
     frmAbout window;
     auto* grey = Child<LineControl>(&window, "Line1_1");
@@ -118,7 +127,14 @@ TEST_P(FrmAboutKeyTest, ClosesAndDestroysTheWindow) {
 INSTANTIATE_TEST_SUITE_P(EnterEscape, FrmAboutKeyTest,
                          ::testing::Combine(::testing::Values(Qt::Key_Return, Qt::Key_Enter,
                                                               Qt::Key_Escape),
-                                            ::testing::Values("cmdOK", "picIcon")));
+                                            ::testing::Values("cmdOK", "picIcon")),
+                         [](const ::testing::TestParamInfo<FrmAboutKeyTest::ParamType>& info) {
+                             const Qt::Key key = std::get<0>(info.param);
+                             const std::string name = key == Qt::Key_Return  ? "Return"
+                                                      : key == Qt::Key_Enter ? "Enter"
+                                                                             : "Escape";
+                             return name + "_on_" + std::get<1>(info.param);
+                         });
 
 TEST_F(FrmAboutTest, ClickingTheContactLineDoesNothing) {
     frmAbout window;

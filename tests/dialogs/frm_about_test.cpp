@@ -53,6 +53,14 @@ TEST_F(FrmAboutTest, LoadSetsCaptionTitleAndVersionBesideTheFixedTexts) {
     EXPECT_EQ(Child<QPushButton>(&window, "cmdOK")->text(), QStringLiteral("确定"));
 }
 
+TEST_F(FrmAboutTest, CopyrightAndContactFitOnTheirOneLine) {
+    frmAbout window;
+    for (const char* name : {"Label1", "Label2"}) {
+        auto* label = Child<QLabel>(&window, name);
+        EXPECT_LE(label->fontMetrics().horizontalAdvance(label->text()), label->width()) << name;
+    }
+}
+
 TEST_F(FrmAboutTest, TextColoursAndTheLinkStyle) {
     frmAbout window;
     for (const char* name : {"lblTitle", "lblDescription", "lblDisclaimer"}) {

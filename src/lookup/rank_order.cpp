@@ -1,4 +1,5 @@
-// Reproduces the dictionary's historical ranking procedure in O(n log n).
+// Reproduces the dictionary's historical ranking procedure without its n * n
+// comparisons.
 //
 // The procedure is "for i, for j (both over all n): if s[i] < s[j] swap i, j".
 // Its pass i = 0 carries every new maximum to slot 0. From then on the prefix
@@ -7,14 +8,16 @@
 // equal values above x is rotated by one (its first member moves to its back);
 // slots after i are never touched again.
 //
-// So a group of equal scores is a cycle with a start mark: a rotation moves
-// the mark, an arrival is put just before the mark. The mark's moves are plain
-// arithmetic; where each arrival finally stands is resolved afterwards from
-// the positions it was inserted at.
+// So a group of equal scores is a ring with a start mark: a rotation moves the
+// mark one member on, an arrival is linked in just before the mark. The mark
+// hops at most half the ring either way, so the work per arrival is bounded by
+// the smaller arrivals since the group's last one and by half the group's size:
+// small for the few dozen distinct scores of a lookup.
 #include <algorithm>
 #include <bit>
 #include <cstdint>
 #include <numeric>
+#include <utility>
 #include <vector>
 
 #include "lookup.h"
@@ -22,22 +25,10 @@
 namespace torvik {
 namespace {
 
-// Counts per index with prefix sums and "find the k-th set slot". Sized to a
-// power of two so the search needs no bounds test and compiles branch-free.
+// Counts per index with prefix sums.
 class Fenwick {
 public:
-    explicit Fenwick(std::size_t size) {
-        while (m_highStep < size) m_highStep *= 2;
-        m_tree.assign(m_highStep + 1, 0);
-        m_size = size;
-    }
-    // Every count of the first `size` indices set to 1, in linear time.
-    void fillOnes() {
-        for (std::size_t i = 1; i < m_tree.size(); ++i) {
-            const std::size_t low = i - (i & -i);
-            m_tree[i] = static_cast<int>(std::min(i, m_size) - std::min(low, m_size));
-        }
-    }
+    explicit Fenwick(std::size_t size) : m_tree(size + 1, 0) {}
     void add(std::size_t index, int delta) {
         for (++index; index < m_tree.size(); index += index & -index) m_tree[index] += delta;
     }
@@ -47,49 +38,9 @@ public:
         for (; index > 0; index -= index & -index) sum += m_tree[index];
         return sum;
     }
-    // The index holding the k-th unit (k from 0), where every count is 0 or 1.
-    std::size_t findKth(int k) const {
-        std::size_t position = 0;
-        for (std::size_t step = m_highStep; step > 0; step /= 2) {
-            const int count = m_tree[position + step];
-            // Masks rather than branches: the outcome is a coin toss.
-            const std::size_t take = static_cast<std::size_t>(count <= k);
-            position += step & (0 - take);
-            k -= count & -static_cast<int>(take);
-        }
-        return position;
-    }
 
 private:
     std::vector<int> m_tree;
-    std::size_t m_highStep = 1;
-    std::size_t m_size = 0;
-};
-
-// How many arrivals had a smaller score than each group. Few groups (the
-// usual case) keep a plain array, whose range increment vectorises; many keep
-// a Fenwick tree.
-class ArrivalsBelow {
-public:
-    explicit ArrivalsBelow(std::size_t groups)
-        : m_direct(groups <= 1024), m_counts(m_direct ? groups : 0, 0), m_tree(m_direct ? 0 : groups) {}
-    void arrive(std::size_t group) {
-        if (m_direct) {
-            int* counts = m_counts.data();
-            const std::size_t size = m_counts.size();
-            for (std::size_t g = group + 1; g < size; ++g) ++counts[g];
-        } else {
-            m_tree.add(group, 1);
-        }
-    }
-    long below(std::size_t group) const {
-        return m_direct ? m_counts[group] : m_tree.countBelow(group);
-    }
-
-private:
-    bool m_direct;
-    std::vector<int> m_counts;
-    Fenwick m_tree;
 };
 
 // Distinct scores numbered in order of first appearance (open addressing,
@@ -135,41 +86,50 @@ private:
     int m_shift = 58;
 };
 
-struct Group {
-    std::vector<std::size_t> items;       // in order of arrival
-    std::vector<std::uint32_t> insertedAt;  // each arrival's index in the list at that time
-    std::size_t start = 0;                // the cycle's start mark, as a list index
-    long seen = 0;                        // smaller arrivals already applied
+// The rings' links. Each group owns a contiguous run of positions, filled in
+// order of arrival, so a ring's hops stay within a few cache lines.
+struct Rings {
+    explicit Rings(std::size_t n) : next(n), prev(n), item(n) {}
+    std::vector<std::uint32_t> next;
+    std::vector<std::uint32_t> prev;
+    std::vector<std::uint32_t> item;
+};
 
-    void reserve(std::size_t size) {
-        items.reserve(size);
-        insertedAt.reserve(size);
-    }
-    void rotate(long below) {
+struct Group {
+    std::uint32_t base = 0;   // first position of the group's run
+    std::uint32_t start = 0;  // position of the member at the start mark
+    std::uint32_t size = 0;
+    long seen = 0;            // smaller arrivals already applied
+
+    void rotate(Rings& rings, long below) {
         const auto steps = static_cast<std::size_t>(below - seen);
         seen = below;
-        if (items.empty()) return;
-        start += steps;
-        if (start >= items.size()) start %= items.size();
-    }
-    void arrive(std::size_t item) {
-        insertedAt.push_back(static_cast<std::uint32_t>(start));
-        items.push_back(item);
-        ++start;  // the start member moved one place on
-    }
-    void appendInOrder(std::vector<std::size_t>& out) const {
-        const std::size_t m = items.size();
-        if (m == 0) return;
-        std::vector<std::size_t> list(m);
-        Fenwick free(m);
-        free.fillOnes();
-        for (std::size_t j = m; j-- > 0;) {
-            const std::size_t slot = free.findKth(static_cast<int>(insertedAt[j]));
-            list[slot] = items[j];
-            free.add(slot, -1);
+        if (size < 2) return;
+        std::size_t forward = steps < size ? steps : steps % size;
+        if (forward <= size / 2) {
+            for (; forward > 0; --forward) start = rings.next[start];
+        } else {
+            for (std::size_t back = size - forward; back > 0; --back) start = rings.prev[start];
         }
-        out.insert(out.end(), list.begin() + static_cast<long>(start % m), list.end());
-        out.insert(out.end(), list.begin(), list.begin() + static_cast<long>(start % m));
+    }
+    // The newcomer goes just before the start mark: last in the group's order.
+    void arrive(Rings& rings, std::uint32_t item) {
+        const std::uint32_t at = base + size;
+        rings.item[at] = item;
+        if (size == 0) {
+            rings.next[at] = rings.prev[at] = start = at;
+        } else {
+            const std::uint32_t last = rings.prev[start];
+            rings.next[last] = at;
+            rings.prev[at] = last;
+            rings.next[at] = start;
+            rings.prev[start] = at;
+        }
+        ++size;
+    }
+    void appendInOrder(const Rings& rings, std::vector<std::size_t>& out) const {
+        std::uint32_t at = start;
+        for (std::uint32_t k = 0; k < size; ++k, at = rings.next[at]) out.push_back(rings.item[at]);
     }
 };
 
@@ -199,25 +159,26 @@ std::vector<std::size_t> RankOrder(const std::vector<double>& scores) {
               [&](std::size_t a, std::size_t b) { return values[a] < values[b]; });
     std::vector<std::uint32_t> groupOfId(values.size());
     for (std::size_t g = 0; g < rankOfId.size(); ++g) groupOfId[rankOfId[g]] = static_cast<std::uint32_t>(g);
-    std::vector<std::size_t> groupSize(values.size(), 0);
-    for (std::uint32_t& g : groupOfItem) ++groupSize[g = groupOfId[g]];
-
-    ArrivalsBelow arrived(values.size());
     std::vector<Group> groups(values.size());
-    for (std::size_t g = 0; g < groups.size(); ++g) groups[g].reserve(groupSize[g]);
-    groups[groupOfItem[slots[0]]].arrive(slots[0]);
+    for (std::uint32_t& g : groupOfItem) ++groups[g = groupOfId[g]].base;
+    std::uint32_t base = 0;
+    for (Group& group : groups) base += std::exchange(group.base, base);
+
+    Fenwick arrived(values.size());  // arrivals per group, for "how many smaller"
+    Rings rings(n);
+    groups[groupOfItem[slots[0]]].arrive(rings, static_cast<std::uint32_t>(slots[0]));
     for (std::size_t i = 1; i < n; ++i) {
         const std::size_t g = groupOfItem[slots[i]];
-        groups[g].rotate(arrived.below(g));
-        groups[g].arrive(slots[i]);
-        arrived.arrive(g);
+        groups[g].rotate(rings, arrived.countBelow(g));
+        groups[g].arrive(rings, static_cast<std::uint32_t>(slots[i]));
+        arrived.add(g, 1);
     }
 
     std::vector<std::size_t> order;
     order.reserve(n);
     for (std::size_t g = 0; g < groups.size(); ++g) {
-        groups[g].rotate(arrived.below(g));
-        groups[g].appendInOrder(order);
+        groups[g].rotate(rings, arrived.countBelow(g));
+        groups[g].appendInOrder(rings, order);
     }
     return order;
 }

@@ -89,15 +89,49 @@ std::array<std::atomic<std::uint32_t>, 0x10000>& EncodeCache() {
     return cache;
 }
 
+// GBK trail bytes: 0x40..0x7E and 0x80..0xFE. Any other byte after a lead
+// byte is no character.
+bool IsTrail(unsigned trail) { return trail >= 0x40 && trail <= 0xFE && trail != 0x7F; }
+
+// One lead byte's row in a single iconv call; a row with a gap (the code
+// page's unassigned areas) falls back to one call per code.
+void DecodeRow(unsigned lead, std::array<char16_t, 256>& row) {
+    std::string in;
+    for (unsigned trail = 0; trail < 256; ++trail) {
+        if (IsTrail(trail)) {
+            in += static_cast<char>(lead);
+            in += static_cast<char>(trail);
+        }
+    }
+    std::string out(in.size() + 16, '\0');
+    if (Decoder().convert(in.data(), in.size(), out.data(), out.size()) ==
+        static_cast<int>(in.size())) {
+        std::size_t k = 0;
+        for (unsigned trail = 0; trail < 256; ++trail) {
+            if (!IsTrail(trail)) continue;
+            row[trail] = static_cast<char16_t>(static_cast<unsigned char>(out[k]) |
+                                               static_cast<unsigned char>(out[k + 1]) << 8);
+            k += 2;
+        }
+        return;
+    }
+    for (unsigned trail = 0; trail < 256; ++trail) {
+        row[trail] = IsTrail(trail) ? RawDecode(static_cast<std::int16_t>(lead << 8 | trail)) : 0;
+    }
+}
+
 char16_t DecodedUnit(std::int16_t code) {
     const auto value = static_cast<std::uint16_t>(code);
     const std::size_t row = value <= 0xFF ? 256 : value >> 8;
     DecodeTable& table = Table();
     std::call_once(table.once[row], [&] {
-        for (unsigned low = 0; low < 256; ++low) {
-            const auto c = static_cast<std::int16_t>(row == 256 ? low : (row << 8 | low));
-            table.rows[row][low] = RawDecode(c);
-        }
+        if (row == 256) {
+            for (unsigned low = 0; low < 256; ++low) {
+                table.rows[row][low] = RawDecode(static_cast<std::int16_t>(low));
+            }
+        } else if (row >= 0x81 && row <= 0xFE) {
+            DecodeRow(static_cast<unsigned>(row), table.rows[row]);
+        }  // other lead bytes start no character: the row stays empty
     });
     return table.rows[row][value & 0xFF];
 }

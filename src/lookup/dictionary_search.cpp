@@ -225,8 +225,14 @@ std::optional<std::u16string> TrigramQuery(std::u16string_view maskedKeyword) {
         i += width;
     }
     if (characters.size() < 3) return std::nullopt;
+    // The first, middle and last trigram narrow the rows well enough; each
+    // further (often common) trigram only adds a long list of rows to merge,
+    // and LIKE decides every candidate anyway.
+    const std::size_t last = characters.size() - 3;
+    std::vector<std::size_t> starts = {0, last / 2, last};
+    starts.erase(std::unique(starts.begin(), starts.end()), starts.end());
     std::u16string query;
-    for (std::size_t i = 0; i + 3 <= characters.size(); ++i) {
+    for (std::size_t i : starts) {
         if (!query.empty()) query += u" AND ";
         query += u'"';
         for (std::size_t k = i; k < i + 3; ++k) {

@@ -35,8 +35,8 @@ Expected<void> UpdateSearchIndex(Connection& connection, std::int64_t afterRowid
 /// The largest rowid of main, 0 when empty.
 Expected<std::int64_t> LastRowid(Connection& connection);
 
-/// The index query for a masked keyword: every trigram of its folded form,
-/// quoted and joined by AND. nullopt when it has fewer than three characters
+/// The index query for a masked keyword: its folded form's first, middle and
+/// last trigram, quoted and joined by AND (a superset of the matching rows). nullopt when it has fewer than three characters
 /// (the trigram index cannot answer those).
 std::optional<std::u16string> TrigramQuery(std::u16string_view maskedKeyword);
 

@@ -1,0 +1,37 @@
+// The dictionary's desktop application: the main window over the application folder.
+#include <QApplication>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
+
+#include "app_folder.h"
+#include "browser_view.h"
+#include "form1.h"
+#include "message_box.h"
+
+int main(int argc, char* argv[]) {
+    torvik::ui::DisableWebSandboxWhenRoot();
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    QApplication app(argc, argv);
+
+    // Standard buttons read "确定" whatever the desktop's language.
+    QTranslator qtTexts;
+    if (qtTexts.load(QLocale(QLocale::Chinese, QLocale::China), QStringLiteral("qtbase"),
+                     QStringLiteral("_"), QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        app.installTranslator(&qtTexts);
+    }
+
+    torvik::ui::Form1* window = nullptr;
+    torvik::ui::Form1Services services;
+    services.view = new torvik::ui::BrowserView;
+    services.appFolder = torvik::ExecutableFolder();
+    services.messageBox = [&window](const QString& text) {
+        torvik::ui::ApplicationMessageBox(window)(text);
+    };
+    torvik::ui::Form1 form(std::move(services));
+    window = &form;
+    form.show();
+    form.activateWindow();
+    form.findChild<QWidget*>(QStringLiteral("KeyWord"))->setFocus();
+    return app.exec();
+}

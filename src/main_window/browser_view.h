@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QWebEngineView>
+
+#include "web_view.h"
+
+namespace torvik::ui {
+
+/// The real web view: Qt WebEngine behind the one operation the window uses.
+class BrowserView : public QWebEngineView, public WebView {
+    Q_OBJECT
+
+  public:
+    explicit BrowserView(QWidget* parent = nullptr);
+
+    void navigate(const QString& target) override;
+
+    /// A file path becomes a file URL; anything else is taken as an address
+    /// whose query is already percent-encoded.
+    static QUrl UrlFor(const QString& target);
+
+  protected:
+    // Links with target="_blank" open in this same view: the window has no
+    // second view to give them.
+    QWebEngineView* createWindow(QWebEnginePage::WebWindowType type) override;
+};
+
+/// Chromium refuses to run its sandbox as root; call before QApplication exists.
+void DisableWebSandboxWhenRoot();
+
+}  // namespace torvik::ui

@@ -1,0 +1,102 @@
+#pragma once
+
+#include <QWidget>
+#include <functional>
+#include <string>
+
+#include "message_box.h"
+#include "web_view.h"
+
+class QAction;
+class QKeyEvent;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QPlainTextEdit;
+class QPushButton;
+
+namespace torvik::ui {
+
+/// What the main window is given from outside.
+struct Form1Services {
+    /// Shows every page; required. When it is a QWidget the window takes it in
+    /// as `RightBrowser` (and owns it); otherwise an empty stand-in holds its place.
+    WebView* view = nullptr;
+    /// The application's message box when left empty.
+    MessageBoxFn messageBox;
+    /// The application folder, with its trailing '/'.
+    std::string appFolder;
+    std::function<void()> openUserSettings = [] {};
+    std::function<void()> openAbout = [] {};
+};
+
+/// The main window: keyword box, five buttons, the web view, and out of sight
+/// the three page templates, the wiki picture and three hidden menus.
+class Form1 : public QWidget {
+    Q_OBJECT
+
+  public:
+    explicit Form1(Form1Services services, QWidget* parent = nullptr);
+
+    /// The templates as the result page needs them: the boxes' current texts
+    /// with CRLF line ends.
+    std::u16string headTemplate() const;
+    std::u16string tailTemplate() const;
+    std::u16string linkSnippet() const;
+
+  public slots:
+    void form1Load();
+    void command1Click();
+    void command2Click();
+    void command3Click();
+    void command4Click();
+    void command5Click();
+    void keyWordKeyDown(int keyCode);
+    /// True when the key's character is discarded instead of reaching the box.
+    bool keyWordKeyPress(int keyCode);
+    void picture4Click();
+    void picture4MouseMove();
+    void userSettingsClick();
+    void aboutClick();
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+  private:
+    void createControls();
+    void createMenus();
+    void arrangeTabOrder();
+
+    void showWelcomePage();
+    void lookUpLocal();
+    void lookUpIciba();
+    void openGoogleTranslate();
+    void searchBaidu();
+    void lookUpWiki();
+
+    Form1Services m_services;
+
+    QLabel* m_queryLabel = nullptr;
+    QLineEdit* m_keyWord = nullptr;
+    QWidget* m_rightBrowser = nullptr;
+    QLabel* m_picture4 = nullptr;
+    QPlainTextEdit* m_headText = nullptr;
+    QPlainTextEdit* m_endText = nullptr;
+    QPushButton* m_command1 = nullptr;
+    QPushButton* m_command2 = nullptr;
+    QPushButton* m_command3 = nullptr;
+    QPushButton* m_command4 = nullptr;
+    QPushButton* m_command5 = nullptr;
+    QLineEdit* m_postNewWord = nullptr;
+
+    QMenu* m_setting = nullptr;
+    QAction* m_userSettings = nullptr;
+    QAction* m_dictSettings = nullptr;
+    QMenu* m_popMenu = nullptr;
+    QAction* m_testm = nullptr;
+    QAction* m_test1 = nullptr;
+    QAction* m_test2 = nullptr;
+    QMenu* m_about = nullptr;
+};
+
+}  // namespace torvik::ui

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QStringList>
+#include <QTemporaryDir>
+#include <QWidget>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "form1.h"
+#include "web_view.h"
+
+namespace torvik::testing {
+
+/// A throw-away application folder: data/dict.mdb filled with `rows`
+/// (English, Chinese; masked as the dictionary stores them), tmp/ with a
+/// small welcome page.
+class AppFolder {
+  public:
+    using Rows = std::vector<std::pair<std::u16string, std::u16string>>;
+
+    explicit AppFolder(const Rows& rows, bool withDictionary = true, bool withTmp = true);
+
+    /// With its trailing '/'.
+    const std::string& path() const { return m_path; }
+    QString file(const char* relative) const;
+    QByteArray read(const char* relative) const;
+
+  private:
+    QTemporaryDir m_dir;
+    std::string m_path;
+};
+
+/// The few engineering terms most tests look up.
+AppFolder::Rows SampleRows();
+
+/// Records every target handed to it; a widget so it takes RightBrowser's place.
+class RecordingView : public QWidget, public ui::WebView {
+  public:
+    RecordingView() { setFocusPolicy(Qt::StrongFocus); }
+    void navigate(const QString& target) override { targets.append(target); }
+    QStringList targets;
+};
+
+}  // namespace torvik::testing

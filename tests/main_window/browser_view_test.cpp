@@ -1,0 +1,72 @@
+#include "browser_view.h"
+
+#include <gtest/gtest.h>
+
+#include <QLineEdit>
+#include <QSignalSpy>
+#include <QTest>
+
+#include "app_folder_fixture.h"
+#include "form1.h"
+
+namespace torvik::testing {
+namespace {
+
+TEST(BrowserViewTest, FilePathsBecomeFileUrlsAndAddressesStayAsEncoded) {
+    EXPECT_EQ(ui::BrowserView::UrlFor(QStringLiteral("/opt/torvik 1/tmp/temp.html")),
+              QUrl::fromLocalFile(QStringLiteral("/opt/torvik 1/tmp/temp.html")));
+    const QUrl web = ui::BrowserView::UrlFor(QStringLiteral("https://example.org/s?wd=a%26b%20c"));
+    EXPECT_EQ(web.scheme(), QStringLiteral("https"));
+    EXPECT_EQ(web.query(QUrl::FullyEncoded), QStringLiteral("wd=a%26b%20c"));
+}
+
+QString PageText(QWebEngineView* view) {
+    QString text;
+    bool done = false;
+    view->page()->runJavaScript(QStringLiteral("document.body.innerText"),
+                                [&](const QVariant& result) {
+                                    text = result.toString();
+                                    done = true;
+                                });
+    [[maybe_unused]] const bool finished = QTest::qWaitFor([&] { return done; }, 60000);
+    return text;
+}
+
+#ifdef TORVIK_SANITIZE_BUILD
+// Chromium inside Qt WebEngine does not start under AddressSanitizer; the
+// normal build runs this test.
+TEST(BrowserViewTest, DISABLED_ShowsTheRenderedResultPageOfALookup) {}
+#else
+TEST(BrowserViewTest, ShowsTheRenderedResultPageOfALookup) {
+    AppFolder folder(SampleRows());
+    auto* view = new ui::BrowserView;
+    QSignalSpy loads(view, &QWebEngineView::loadFinished);
+    ui::Form1Services services;
+    services.view = view;
+    services.appFolder = folder.path();
+    QStringList messages;
+    services.messageBox = [&](const QString& text) { messages.append(text); };
+    ui::Form1 window(std::move(services));
+    window.show();
+
+    ASSERT_TRUE(loads.wait(60000)) << "the welcome page never finished loading";
+    EXPECT_TRUE(loads.takeFirst().at(0).toBool());
+    EXPECT_TRUE(PageText(view).contains(QStringLiteral("欢迎使用 Torvik")));
+
+    auto* keyWord = window.findChild<QLineEdit*>(QStringLiteral("KeyWord"));
+    keyWord->setText(QStringLiteral("gear"));
+    QTest::keyClick(keyWord, Qt::Key_Return);
+    ASSERT_TRUE(loads.wait(60000)) << "the result page never finished loading";
+    EXPECT_TRUE(loads.takeFirst().at(0).toBool());
+    EXPECT_EQ(view->url(), QUrl::fromLocalFile(folder.file("tmp/temp.html")));
+
+    const QString text = PageText(view);
+    EXPECT_TRUE(text.contains(QStringLiteral("gear:齿轮"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("bevel gear:锥齿轮"))) << text.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("轴承")));
+    EXPECT_TRUE(messages.isEmpty());
+}
+#endif
+
+}  // namespace
+}  // namespace torvik::testing

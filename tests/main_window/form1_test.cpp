@@ -1,0 +1,355 @@
+#include "form1.h"
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMouseEvent>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
+
+#include "app_folder_fixture.h"
+#include "artwork.h"
+#include "lookup.h"
+#include "online_addresses.h"
+#include "result_page.h"
+#include "twips.h"
+
+namespace torvik::testing {
+namespace {
+
+using ui::Px;
+using ui::PxRect;
+
+QString Utf16(const std::u16string& text) { return QString::fromStdU16String(text); }
+
+/// A window over a temporary application folder with a recording view and a
+/// recording message box.
+class Form1Test : public ::testing::Test {
+  protected:
+    explicit Form1Test(AppFolder folder = AppFolder(SampleRows())) : m_folder(std::move(folder)) {}
+
+    void SetUp() override {
+        m_view = new RecordingView;
+        ui::Form1Services services;
+        services.view = m_view;
+        services.appFolder = m_folder.path();
+        services.messageBox = [this](const QString& text) { m_messages.append(text); };
+        services.openUserSettings = [this] { ++m_userSettingsOpened; };
+        services.openAbout = [this] { ++m_aboutOpened; };
+        m_window = std::make_unique<ui::Form1>(std::move(services));
+    }
+
+    template <class T = QWidget>
+    T* control(const char* name) const {
+        T* found = m_window->findChild<T*>(QString::fromLatin1(name));
+        if (!found) ADD_FAILURE() << "no control " << name;
+        return found;
+    }
+
+    QLineEdit* keyWord() const { return control<QLineEdit>("KeyWord"); }
+    QString welcomePage() const { return m_folder.file("tmp/welcome.html"); }
+    QString resultPage() const { return m_folder.file("tmp/temp.html"); }
+
+    void click(const char* button) { QTest::mouseClick(control(button), Qt::LeftButton); }
+
+    void showActive() {
+        m_window->show();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(m_window.get()));
+    }
+
+    AppFolder m_folder;
+    RecordingView* m_view = nullptr;
+    QStringList m_messages;
+    int m_userSettingsOpened = 0;
+    int m_aboutOpened = 0;
+    std::unique_ptr<ui::Form1> m_window;
+};
+
+TEST_F(Form1Test, OpensBorderlessAtItsPlaceWithTheWelcomePageAndTheFocusInKeyWord) {
+    EXPECT_EQ(m_window->windowTitle(), QStringLiteral("Torvik V1.2"));
+    EXPECT_TRUE(m_window->windowFlags().testFlag(Qt::FramelessWindowHint));
+    EXPECT_EQ(m_window->geometry(), QRect(Px(1350), Px(1290), Px(11910), Px(8385)));
+    EXPECT_EQ(m_view->targets, QStringList{welcomePage()});
+    EXPECT_EQ(m_view->parentWidget(), m_window.get());
+
+    showActive();
+    EXPECT_EQ(m_window->pos(), QPoint(90, 86));
+    EXPECT_EQ(QApplication::focusWidget(), keyWord());
+    QTest::keyClicks(QApplication::focusWidget(), "gear");
+    EXPECT_EQ(keyWord()->text(), QStringLiteral("gear"));
+    EXPECT_TRUE(m_messages.isEmpty());
+}
+
+TEST_F(Form1Test, EveryControlHasItsCaptionPlaceAndVisibility) {
+    struct Row {
+        const char* name;
+        QString caption;
+        QRect twips;
+        bool shown;
+    };
+    const Row rows[] = {
+        {"QueryLabel", QStringLiteral("本地查询："), {120, 400, 975, 255}, true},
+        {"KeyWord", QString(), {1080, 400, 2055, 320}, true},
+        {"RightBrowser", QString(), {0, 840, 11895, 7380}, true},
+        {"Picture4", QString(), {3840, 0, 855, 300}, false},
+        {"HeadText", Utf16(HeadTemplate()), {0, 8280, 11895, 375}, false},
+        {"EndText", Utf16(TailTemplate()), {0, 8640, 11895, 495}, false},
+        {"Command1", QStringLiteral("查询"), {3240, 360, 735, 375}, true},
+        {"Command2", QStringLiteral("词霸查询"), {4200, 360, 975, 375}, true},
+        {"Command3", QStringLiteral("谷歌查询"), {5400, 360, 975, 375}, true},
+        {"Command4", QStringLiteral("百度搜索"), {6600, 360, 975, 375}, true},
+        {"Command5", QStringLiteral("返回欢迎页"), {8160, 360, 1215, 375}, true},
+        {"PostNewWord", Utf16(LinkSnippet()), {120, 9240, 10335, 495}, true},
+    };
+    m_window->show();
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        QWidget* widget = control(row.name);
+        ASSERT_NE(widget, nullptr);
+        const QRect& t = row.twips;
+        EXPECT_EQ(widget->geometry(), PxRect(t.x(), t.y(), t.width(), t.height()));
+        EXPECT_EQ(!widget->isHidden(), row.shown);
+        QString text;
+        if (auto* label = qobject_cast<QLabel*>(widget)) text = label->text();
+        if (auto* button = qobject_cast<QPushButton*>(widget)) {
+            text = button->text();
+            EXPECT_FALSE(button->isDefault());
+            EXPECT_FALSE(button->autoDefault());
+        }
+        if (auto* line = qobject_cast<QLineEdit*>(widget)) text = line->text();
+        if (auto* box = qobject_cast<QPlainTextEdit*>(widget)) {
+            text = box->toPlainText();
+            text.replace(QStringLiteral("\n"), QStringLiteral("\r\n"));
+        }
+        EXPECT_EQ(text, row.caption);
+    }
+    // The link box lies below the cut-off lower edge.
+    EXPECT_GE(control("PostNewWord")->geometry().top(), m_window->height());
+
+    const QFont font = keyWord()->font();
+    ASSERT_FALSE(font.families().isEmpty());
+    EXPECT_EQ(font.families().front(), QStringLiteral("宋体"));
+    EXPECT_TRUE(font.families().contains(QStringLiteral("Noto Serif CJK SC")));
+    EXPECT_DOUBLE_EQ(font.pointSizeF(), 10.5);
+    EXPECT_EQ(font.weight(), QFont::Normal);
+}
+
+TEST_F(Form1Test, HiddenMenusCarryTheirCaptionsAndOnlyTwoItemsAct) {
+    EXPECT_EQ(m_window->findChild<QMenuBar*>(), nullptr);
+    struct Row {
+        const char* menu;
+        QString caption;
+        QStringList items;
+    };
+    const Row rows[] = {
+        {"setting",
+         QStringLiteral("设置"),
+         {QStringLiteral("用户设置"), QStringLiteral("词典设置")}},
+        {"PopMenu",
+         QStringLiteral("托盘菜单"),
+         {QStringLiteral("托盘菜单"), QStringLiteral("测试菜单1"), QStringLiteral("测试菜单2")}},
+        {"about", QStringLiteral("关于"), {}},
+    };
+    for (const Row& row : rows) {
+        auto* menu = control<QMenu>(row.menu);
+        ASSERT_NE(menu, nullptr);
+        EXPECT_EQ(menu->title(), row.caption);
+        EXPECT_FALSE(menu->isVisible());
+        QStringList items;
+        for (QAction* action : menu->actions()) {
+            items.append(action->text());
+            EXPECT_TRUE(action->shortcut().isEmpty());
+        }
+        EXPECT_EQ(items, row.items);
+    }
+
+    for (const char* inert : {"DictSettings", "testm", "test1", "test2"}) {
+        control<QAction>(inert)->trigger();
+    }
+    EXPECT_EQ(m_userSettingsOpened, 0);
+    EXPECT_EQ(m_aboutOpened, 0);
+    control<QAction>("UserSettings")->trigger();
+    EXPECT_EQ(m_userSettingsOpened, 1);
+    control<QMenu>("about")->menuAction()->trigger();
+    EXPECT_EQ(m_aboutOpened, 1);
+    EXPECT_EQ(m_view->targets, QStringList{welcomePage()});
+}
+
+TEST_F(Form1Test, ButtonsHandTheirAddressToTheView) {
+    const QString iciba =
+        QString::fromLatin1(ui::hosts::kIciba) +
+        "/index.php?module=widget&act=index&uid=" + QString::fromLatin1(ui::hosts::kIcibaAccount) +
+        "&sid=0&s=";
+    const QString baidu = QString::fromLatin1(ui::hosts::kBaidu) + "/s?wd=";
+    const QString google = QString::fromLatin1(ui::hosts::kGoogleTranslate) + "/translate_t";
+    struct Row {
+        const char* button;
+        QString keyword;
+        QString address;
+    };
+    const Row rows[] = {
+        // iciba trims spaces, Baidu keeps them.
+        {"Command2", QStringLiteral("  gear  "), iciba + "gear"},
+        {"Command4", QStringLiteral("  gear  "), baidu + "%20%20gear%20%20"},
+        {"Command2", QString(), iciba},
+        {"Command3", QStringLiteral("gear"), google},
+        {"Command3", QStringLiteral("齿轮 & #"), google},
+        // UTF-8 percent-encoding keeps "&", "#", "+" and spaces in the keyword.
+        {"Command2", QStringLiteral("齿轮 a&b#c+d"), iciba + "%E9%BD%BF%E8%BD%AE%20a%26b%23c%2Bd"},
+        {"Command4", QStringLiteral("a=1&wd=2"), baidu + "a%3D1%26wd%3D2"},
+        // Only spaces are trimmed; a tab stays.
+        {"Command2", QStringLiteral("\tgear "), iciba + "%09gear"},
+        {"Command5", QStringLiteral("gear"), welcomePage()},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.address.toStdString());
+        keyWord()->setText(row.keyword);
+        m_view->targets.clear();
+        click(row.button);
+        EXPECT_EQ(m_view->targets, QStringList{row.address});
+        EXPECT_EQ(keyWord()->text(), row.keyword);
+    }
+    EXPECT_TRUE(m_messages.isEmpty());
+}
+
+TEST_F(Form1Test, Picture4OpensTheLocalWikiAndShowsAHandOverIt) {
+    QWidget* picture = control("Picture4");
+    ASSERT_NE(picture, nullptr);
+    EXPECT_EQ(control<QLabel>("Picture4")->pixmap().size(), ui::EncyclopediaPicture().size());
+
+    QMouseEvent move(QEvent::MouseMove, QPointF(5, 5), picture->mapToGlobal(QPointF(5, 5)),
+                     Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(picture, &move);
+    EXPECT_EQ(picture->cursor().shape(), Qt::PointingHandCursor);
+    EXPECT_EQ(control<QLabel>("QueryLabel")->text(), QStringLiteral("机械百科："));
+
+    keyWord()->setText(QStringLiteral("  gear box  "));
+    m_view->targets.clear();
+    QTest::mouseClick(picture, Qt::LeftButton, {}, QPoint(5, 5));
+    EXPECT_EQ(m_view->targets, QStringList{QString::fromLatin1(ui::hosts::kLocalWiki) +
+                                           "/wiki/index.php/gear%20box"});
+}
+
+TEST_F(Form1Test, LookupWritesTheSamePageAsTheLibraryFromAnUnchangedWindow) {
+    for (const char16_t* keyword : {u"gear", u"no such term"}) {
+        SCOPED_TRACE(QString::fromStdU16String(keyword).toStdString());
+        keyWord()->setText(QString::fromStdU16String(keyword));
+        m_view->targets.clear();
+        click("Command1");
+        EXPECT_EQ(m_view->targets, QStringList{resultPage()});
+
+        auto hits = LookUpLocal(m_folder.path(), keyword);
+        ASSERT_TRUE(hits && hits.value());
+        const std::string expected =
+            RenderResultPage(*hits.value(), HeadTemplate(), TailTemplate(), LinkSnippet());
+        EXPECT_EQ(m_folder.read("tmp/temp.html").toStdString(), expected);
+    }
+    EXPECT_TRUE(m_messages.isEmpty());
+}
+
+TEST_F(Form1Test, EnterRunsTheLookupWithAnyModifierAndLeavesNoCharacter) {
+    showActive();
+    for (auto [key, modifiers] :
+         {std::pair{Qt::Key_Return, Qt::KeyboardModifiers()},
+          std::pair{Qt::Key_Return, Qt::KeyboardModifiers(Qt::ShiftModifier)},
+          std::pair{Qt::Key_Return, Qt::KeyboardModifiers(Qt::ControlModifier)},
+          std::pair{Qt::Key_Return, Qt::KeyboardModifiers(Qt::AltModifier)},
+          std::pair{Qt::Key_Enter, Qt::KeyboardModifiers(Qt::KeypadModifier)}}) {
+        SCOPED_TRACE(modifiers.toInt());
+        keyWord()->setText(QStringLiteral("bearing"));
+        QFile::remove(resultPage());
+        m_view->targets.clear();
+        QTest::keyClick(keyWord(), key, modifiers);
+        EXPECT_EQ(m_view->targets, QStringList{resultPage()});
+        EXPECT_EQ(keyWord()->text(), QStringLiteral("bearing"));
+        EXPECT_TRUE(m_folder.read("tmp/temp.html").contains("轴承"));
+    }
+}
+
+TEST_F(Form1Test, EscEmptiesTheBoxWhateverModifierIsHeld) {
+    for (Qt::KeyboardModifiers modifiers :
+         {Qt::KeyboardModifiers(), Qt::KeyboardModifiers(Qt::ShiftModifier),
+          Qt::KeyboardModifiers(Qt::ControlModifier), Qt::KeyboardModifiers(Qt::AltModifier),
+          Qt::KeyboardModifiers(Qt::ShiftModifier | Qt::ControlModifier)}) {
+        SCOPED_TRACE(modifiers.toInt());
+        keyWord()->setText(QStringLiteral("gear box"));
+        QTest::keyClick(keyWord(), Qt::Key_Escape, modifiers);
+        EXPECT_EQ(keyWord()->text(), QString());
+    }
+    EXPECT_EQ(m_view->targets, QStringList{welcomePage()});
+}
+
+TEST_F(Form1Test, AOneCharacterKeywordChangesNothing) {
+    for (const QString& keyword : {QStringLiteral("g"), QStringLiteral("齿"), QString()}) {
+        keyWord()->setText(keyword);
+        click("Command1");
+        QTest::keyClick(keyWord(), Qt::Key_Return);
+    }
+    EXPECT_EQ(m_view->targets, QStringList{welcomePage()});
+    EXPECT_FALSE(QFile::exists(resultPage()));
+    EXPECT_TRUE(m_messages.isEmpty());
+}
+
+TEST_F(Form1Test, TabOrderEndsInThePostNewWordBoxWhoseTextReachesTheNextNotFoundPage) {
+    showActive();
+    QStringList visited{QApplication::focusWidget()->objectName()};
+    for (int i = 0; i < 7; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        visited.append(QApplication::focusWidget()->objectName());
+    }
+    EXPECT_EQ(visited, (QStringList{"KeyWord", "RightBrowser", "Command1", "Command2", "Command3",
+                                    "Command4", "Command5", "PostNewWord"}));
+
+    auto* snippet = control<QLineEdit>("PostNewWord");
+    snippet->selectAll();
+    QTest::keyClicks(snippet, "<a href=\"board.html\">new word</a>");
+    keyWord()->setText(QStringLiteral("flux capacitor"));
+    QTest::keyClick(keyWord(), Qt::Key_Return);
+
+    const QList<QByteArray> lines = m_folder.read("tmp/temp.html").split('\n');
+    ASSERT_GE(lines.size(), 2);
+    EXPECT_EQ(lines[1], QByteArray("<a href=\"board.html\">new word</a>\r"));
+}
+
+class Form1WithoutDictionaryTest : public Form1Test {
+  protected:
+    Form1WithoutDictionaryTest() : Form1Test(AppFolder({}, /*withDictionary=*/false)) {}
+};
+
+TEST_F(Form1WithoutDictionaryTest, AMissingDatabaseIsShownNamingTheFileAndTheWindowGoesOn) {
+    keyWord()->setText(QStringLiteral("gear"));
+    click("Command1");
+    QTest::keyClick(keyWord(), Qt::Key_Return);
+    ASSERT_EQ(m_messages.size(), 2);
+    EXPECT_TRUE(m_messages[0].contains(m_folder.file("data/dict.mdb")))
+        << m_messages[0].toStdString();
+    EXPECT_EQ(m_view->targets, QStringList{welcomePage()});
+    EXPECT_FALSE(QFile::exists(resultPage()));
+
+    click("Command3");
+    EXPECT_EQ(m_view->targets.size(), 2);
+}
+
+class Form1WithoutTmpTest : public Form1Test {
+  protected:
+    Form1WithoutTmpTest() : Form1Test(AppFolder(SampleRows(), true, /*withTmp=*/false)) {}
+};
+
+TEST_F(Form1WithoutTmpTest, APageThatCannotBeWrittenIsShownNamingTheFile) {
+    keyWord()->setText(QStringLiteral("gear"));
+    click("Command1");
+    ASSERT_EQ(m_messages.size(), 1);
+    EXPECT_TRUE(m_messages[0].contains(m_folder.file("tmp/temp.html")))
+        << m_messages[0].toStdString();
+    EXPECT_EQ(m_view->targets, QStringList{welcomePage()});
+}
+
+}  // namespace
+}  // namespace torvik::testing

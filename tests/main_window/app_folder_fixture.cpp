@@ -4,6 +4,7 @@
 #include <QFile>
 #include <stdexcept>
 
+#include "cp936.h"
 #include "masking.h"
 #include "store.h"
 
@@ -57,6 +58,12 @@ QByteArray AppFolder::read(const char* relative) const {
     QFile f(file(relative));
     if (!f.open(QIODevice::ReadOnly)) return {};
     return f.readAll();
+}
+
+QString AppFolder::readPage(const char* relative) const {
+    const QByteArray bytes = read(relative);
+    auto text = cp936::Decode(std::string_view(bytes.constData(), bytes.size()));
+    return text ? QString::fromStdU16String(text.value()) : QString();
 }
 
 AppFolder::Rows SampleRows() {

@@ -25,6 +25,8 @@ class AppFolder {
     const std::string& path() const { return m_path; }
     QString file(const char* relative) const;
     QByteArray read(const char* relative) const;
+    /// A page written in code page 936, decoded.
+    QString readPage(const char* relative) const;
 
   private:
     QTemporaryDir m_dir;

@@ -269,7 +269,7 @@ TEST_F(Form1Test, EnterRunsTheLookupWithAnyModifierAndLeavesNoCharacter) {
         QTest::keyClick(keyWord(), key, modifiers);
         EXPECT_EQ(m_view->targets, QStringList{resultPage()});
         EXPECT_EQ(keyWord()->text(), QStringLiteral("bearing"));
-        EXPECT_TRUE(m_folder.read("tmp/temp.html").contains("轴承"));
+        EXPECT_TRUE(m_folder.readPage("tmp/temp.html").contains(QStringLiteral("bearing:轴承")));
     }
 }
 

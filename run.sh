@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Builds Torvik and runs it. Arguments are passed on to the program.
+# Builds Torvik and opens its main window.
 set -euo pipefail
 cd "$(dirname "$0")"
 source scripts/deps.sh
@@ -10,4 +10,8 @@ scripts/fetch-cedict.sh
 
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build -j"$(nproc)"
-exec build/app/torvik-lookup "$@"
+if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
+  echo "No display (DISPLAY and WAYLAND_DISPLAY are empty), so the window cannot open; look a term up with: build/app/torvik-lookup KEYWORD" >&2
+  exit 1
+fi
+exec build/app/torvik

@@ -7,7 +7,7 @@ TORVIK_PACKAGES=(
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   qt6-base-dev qt6-webengine-dev qt6-translations-l10n libgl-dev
   fonts-noto-cjk libjs-jquery python3
-  xvfb xauth x11-apps imagemagick
+  xvfb xauth x11-apps imagemagick xdotool
 )
 
 torvik_ensure_packages() {

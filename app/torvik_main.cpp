@@ -1,25 +1,18 @@
 // The dictionary's desktop application: the main window over the application folder.
 #include <QApplication>
-#include <QLibraryInfo>
-#include <QLocale>
-#include <QTranslator>
 
 #include "app_folder.h"
 #include "browser_view.h"
 #include "form1.h"
 #include "message_box.h"
+#include "qt_texts.h"
 
 int main(int argc, char* argv[]) {
     torvik::ui::DisableWebSandboxWhenRoot();
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
 
-    // Standard buttons read "确定" whatever the desktop's language.
-    QTranslator qtTexts;
-    if (qtTexts.load(QLocale(QLocale::Chinese, QLocale::China), QStringLiteral("qtbase"),
-                     QStringLiteral("_"), QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
-        app.installTranslator(&qtTexts);
-    }
+    torvik::ui::InstallChineseQtTexts();
 
     torvik::ui::Form1* window = nullptr;
     torvik::ui::Form1Services services;

@@ -21,6 +21,7 @@
 #include "app_folder.h"
 #include "browser_view.h"
 #include "form1.h"
+#include "lookup.h"
 #include "masking.h"
 #include "store.h"
 
@@ -62,7 +63,7 @@ void BuildDictionary(const std::string& appFolder) {
         if (i % 2 == 0) {
             en += u" gear";
             cn += u"齿轮";
-        } else if (i % 1000 == 1) {
+        } else if (i % 2000 == 1) {
             en += u" worm wheel";
             cn += u"蜗轮";
         } else {
@@ -179,8 +180,10 @@ int main(int argc, char* argv[]) {
     for (const char* keyword : {"worm wheel", "gear"}) {
         std::vector<double> handler;
         const auto total = EnterToLoaded(window, view, QString::fromLatin1(keyword), runs, handler);
-        std::printf("Enter to page loaded, \"%s\": %.1f (lookup and page write: %.1f)\n", keyword,
-                    Median(total), Median(handler));
+        auto hits = torvik::LookUpLocal(appFolder, QString::fromLatin1(keyword).toStdU16String());
+        const std::size_t count = hits && hits.value() ? hits.value()->count() : 0;
+        std::printf("Enter to page loaded, \"%s\" (%zu hits): %.1f (lookup and page write: %.1f)\n",
+                    keyword, count, Median(total), Median(handler));
     }
     std::printf("process start to welcome page loaded: %.1f\n",
                 Median(StartupToWelcome(runs, installed)));

@@ -32,11 +32,6 @@ QString PageText(QWebEngineView* view) {
     return text;
 }
 
-#ifdef TORVIK_SANITIZE_BUILD
-// Chromium inside Qt WebEngine does not start under AddressSanitizer; the
-// normal build runs this test.
-TEST(BrowserViewTest, DISABLED_ShowsTheRenderedResultPageOfALookup) {}
-#else
 TEST(BrowserViewTest, ShowsTheRenderedResultPageOfALookup) {
     AppFolder folder(SampleRows());
     auto* view = new ui::BrowserView;
@@ -66,7 +61,6 @@ TEST(BrowserViewTest, ShowsTheRenderedResultPageOfALookup) {
     EXPECT_FALSE(text.contains(QStringLiteral("轴承")));
     EXPECT_TRUE(messages.isEmpty());
 }
-#endif
 
 }  // namespace
 }  // namespace torvik::testing

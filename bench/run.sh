@@ -37,3 +37,10 @@ for keyword in "in" "bearing" "transformer winding"; do
   printf '%-22s %8s %10.2f %10.2f %8.2f\n' "$keyword" "$hits" "$(awk -v v="$t_med" 'BEGIN{print v/1000}')" \
     "$(awk -v v="$g_med" 'BEGIN{print v/1000}')" "$r_med"
 done
+
+if [ -d "$build/src/main_window" ]; then
+  echo
+  echo "== main window with the real web view, offscreen (medians, ms)"
+  cmake --build "$build" -j"$(nproc)" --target main_window_bench >/dev/null
+  "$build/bench/main_window/main_window_bench" 7 2>/dev/null | grep -v '^median'
+fi

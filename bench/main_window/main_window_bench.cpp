@@ -20,6 +20,7 @@
 
 #include "app_folder.h"
 #include "browser_view.h"
+#include "dictionary_search.h"
 #include "form1.h"
 #include "lookup.h"
 #include "masking.h"
@@ -75,6 +76,8 @@ void BuildDictionary(const std::string& appFolder) {
         rows->SetField("cn", torvik::MaskText(cn, torvik::ShiftAmount));
         if (auto stored = rows->Update(); !stored) Fail(stored.error().message);
     }
+    // Indexed as an imported dictionary is.
+    if (auto indexed = torvik::UpdateSearchIndex(*db, 0); !indexed) Fail(indexed.error().message);
     db->Execute("COMMIT");
 }
 

@@ -21,10 +21,6 @@ namespace torvik::ui {
 
 namespace {
 
-QString FromUtf16(const std::u16string& text) {
-    return QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size()));
-}
-
 // Qt's text boxes keep lines apart with "\n" only; the page is written with
 // CRLF line ends, as the templates were given.
 std::u16string WithCrLf(QString text) {
@@ -95,12 +91,12 @@ void Form1::createControls() {
     m_picture4->installEventFilter(this);
     m_picture4->hide();
 
-    m_headText = new QPlainTextEdit(FromUtf16(HeadTemplate()), this);
+    m_headText = new QPlainTextEdit(QString::fromStdU16String(HeadTemplate()), this);
     m_headText->setObjectName(QStringLiteral("HeadText"));
     m_headText->setGeometry(PxRect(0, 8280, 11895, 375));
     m_headText->hide();
 
-    m_endText = new QPlainTextEdit(FromUtf16(TailTemplate()), this);
+    m_endText = new QPlainTextEdit(QString::fromStdU16String(TailTemplate()), this);
     m_endText->setObjectName(QStringLiteral("EndText"));
     m_endText->setGeometry(PxRect(0, 8640, 11895, 495));
     m_endText->hide();
@@ -123,7 +119,7 @@ void Form1::createControls() {
     connect(m_command4, &QPushButton::clicked, this, &Form1::command4Click);
     connect(m_command5, &QPushButton::clicked, this, &Form1::command5Click);
 
-    m_postNewWord = new QLineEdit(FromUtf16(LinkSnippet()), this);
+    m_postNewWord = new QLineEdit(QString::fromStdU16String(LinkSnippet()), this);
     m_postNewWord->setObjectName(QStringLiteral("PostNewWord"));
     m_postNewWord->setGeometry(PxRect(120, 9240, 10335, 495));
 }

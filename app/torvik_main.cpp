@@ -3,6 +3,7 @@
 
 #include "app_folder.h"
 #include "browser_view.h"
+#include "dialogs.h"
 #include "form1.h"
 #include "message_box.h"
 #include "qt_texts.h"
@@ -21,6 +22,9 @@ int main(int argc, char* argv[]) {
     services.messageBox = [&window](const QString& text) {
         torvik::ui::ApplicationMessageBox(window)(text);
     };
+    // The hidden menus' windows: modeless, without owner, one of each at most.
+    services.openUserSettings = [] { torvik::dialogs::ShowUserSet(); };
+    services.openAbout = [] { torvik::dialogs::ShowAbout(); };
     torvik::ui::Form1 form(std::move(services));
     window = &form;
     form.show();

@@ -165,16 +165,6 @@ void AppendUtf8(std::string& out, char32_t cp) {
     }
 }
 
-void AppendUtf16(std::u16string& out, char32_t cp) {
-    if (cp < 0x10000) {
-        out += static_cast<char16_t>(cp);
-    } else {
-        cp -= 0x10000;
-        out += static_cast<char16_t>(0xD800 | cp >> 10);
-        out += static_cast<char16_t>(0xDC00 | (cp & 0x3FF));
-    }
-}
-
 }  // namespace
 
 std::optional<std::int16_t> CodeOf(char16_t unit) {
@@ -261,6 +251,17 @@ Expected<std::u16string> Decode(std::string_view bytes) {
     }
     return out;
 }
+
+void AppendUtf16(std::u16string& out, char32_t cp) {
+    if (cp < 0x10000) {
+        out += static_cast<char16_t>(cp);
+    } else {
+        cp -= 0x10000;
+        out += static_cast<char16_t>(0xD800 | cp >> 10);
+        out += static_cast<char16_t>(0xDC00 | (cp & 0x3FF));
+    }
+}
+
 
 std::u16string FromUtf8(std::string_view utf8) {
     std::u16string out;

@@ -32,6 +32,9 @@ Expected<std::string> Encode(std::u16string_view text, bool htmlFallback);
 /// that names its byte offset.
 Expected<std::u16string> Decode(std::string_view bytes);
 
+/// Appends one code point as UTF-16 (a surrogate pair beyond the BMP).
+void AppendUtf16(std::u16string& out, char32_t codePoint);
+
 /// UTF-8 <-> UTF-16 for arguments, terminals and SQLite. Invalid input is
 /// replaced by U+FFFD.
 std::u16string FromUtf8(std::string_view utf8);

@@ -67,16 +67,6 @@ ShiftCache* CacheFor(std::int16_t delta) {
     return nullptr;
 }
 
-void AppendPoint(std::u16string& out, char32_t cp) {
-    if (cp < 0x10000) {
-        out += static_cast<char16_t>(cp);
-    } else {
-        cp -= 0x10000;
-        out += static_cast<char16_t>(0xD800 | cp >> 10);
-        out += static_cast<char16_t>(0xDC00 | (cp & 0x3FF));
-    }
-}
-
 std::u16string Shift(std::u16string_view text, std::int16_t delta) {
     ShiftCache* cache = CacheFor(delta);
     std::u16string out;
@@ -90,7 +80,7 @@ std::u16string Shift(std::u16string_view text, std::int16_t delta) {
             if (shifted == kNoCode) {
                 out.append(text.substr(i, 2));
             } else {
-                AppendPoint(out, shifted);
+                cp936::AppendUtf16(out, shifted);
             }
             ++i;
             continue;
@@ -99,7 +89,7 @@ std::u16string Shift(std::u16string_view text, std::int16_t delta) {
         if (shifted == kNoCode) {
             out += unit;
         } else {
-            AppendPoint(out, shifted);
+            cp936::AppendUtf16(out, shifted);
         }
     }
     return out;

@@ -262,7 +262,6 @@ void AppendUtf16(std::u16string& out, char32_t cp) {
     }
 }
 
-
 std::u16string FromUtf8(std::string_view utf8) {
     std::u16string out;
     out.reserve(utf8.size());

@@ -167,7 +167,9 @@ TEST(LookUpIndex, GivesExactlyWhatTheFullScanGives) {
         auto b = LookUpLocal(indexed.path(), keyword);
         ASSERT_TRUE(a && b);
         ASSERT_EQ(a->has_value(), b->has_value());
-        if (*a) ASSERT_EQ(Texts(**a), Texts(**b)) << k;
+        if (*a) {
+            ASSERT_EQ(Texts(**a), Texts(**b)) << k;
+        }
     }
 }
 

@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstdint>
+#include <memory>
 #include <numeric>
 #include <utility>
 #include <vector>
@@ -89,10 +90,15 @@ private:
 // The rings' links. Each group owns a contiguous run of positions, filled in
 // order of arrival, so a ring's hops stay within a few cache lines.
 struct Rings {
-    explicit Rings(std::size_t n) : next(n), prev(n), item(n) {}
-    std::vector<std::uint32_t> next;
-    std::vector<std::uint32_t> prev;
-    std::vector<std::uint32_t> item;
+    // Every position is written by its arrival before it is read: no need to
+    // clear hundreds of kilobytes first.
+    explicit Rings(std::size_t n)
+        : next(std::make_unique_for_overwrite<std::uint32_t[]>(n)),
+          prev(std::make_unique_for_overwrite<std::uint32_t[]>(n)),
+          item(std::make_unique_for_overwrite<std::uint32_t[]>(n)) {}
+    std::unique_ptr<std::uint32_t[]> next;
+    std::unique_ptr<std::uint32_t[]> prev;
+    std::unique_ptr<std::uint32_t[]> item;
 };
 
 struct Group {

@@ -42,7 +42,9 @@ void MakeAppFolder(const std::string& folder,
         appender->SetField("cn", MaskText(cn, ShiftAmount));
         ASSERT_TRUE(appender->Update());
     }
-    if (indexed) ASSERT_TRUE(UpdateSearchIndex(*connection, 0));
+    if (indexed) {
+        ASSERT_TRUE(UpdateSearchIndex(*connection, 0));
+    }
     ASSERT_TRUE(connection->Execute("COMMIT"));
 }
 

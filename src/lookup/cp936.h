@@ -33,7 +33,16 @@ Expected<std::string> Encode(std::u16string_view text, bool htmlFallback);
 Expected<std::u16string> Decode(std::string_view bytes);
 
 /// Appends one code point as UTF-16 (a surrogate pair beyond the BMP).
-void AppendUtf16(std::u16string& out, char32_t codePoint);
+/// Inline: masking calls it for every character.
+inline void AppendUtf16(std::u16string& out, char32_t codePoint) {
+    if (codePoint < 0x10000) {
+        out += static_cast<char16_t>(codePoint);
+    } else {
+        codePoint -= 0x10000;
+        out += static_cast<char16_t>(0xD800 | codePoint >> 10);
+        out += static_cast<char16_t>(0xDC00 | (codePoint & 0x3FF));
+    }
+}
 
 /// UTF-8 <-> UTF-16 for arguments, terminals and SQLite. Invalid input is
 /// replaced by U+FFFD.

@@ -23,6 +23,10 @@ bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
            });
 }
 
+bool EqualsNoCase(std::string_view a, std::string_view b) {
+    return a.size() == b.size() && StartsWithNoCase(a, b);
+}
+
 bool FileExists(const std::string& path) {
     struct stat info {};
     return ::stat(path.c_str(), &info) == 0;
@@ -182,8 +186,7 @@ RowSet::~RowSet() {
 int RowSet::ColumnIndex(std::string_view name) const {
     const int columns = sqlite3_column_count(m_stmt);
     for (int i = 0; i < columns; ++i) {
-        if (StartsWithNoCase(sqlite3_column_name(m_stmt, i), name) &&
-            std::string_view(sqlite3_column_name(m_stmt, i)).size() == name.size()) {
+        if (EqualsNoCase(sqlite3_column_name(m_stmt, i), name)) {
             return i;
         }
     }
@@ -244,8 +247,8 @@ void RowAppender::AddNew() {
 }
 
 void RowAppender::SetField(std::string_view name, std::u16string_view value) {
-    if (StartsWithNoCase(name, "en") && name.size() == 2) m_en.assign(value);
-    if (StartsWithNoCase(name, "cn") && name.size() == 2) m_cn.assign(value);
+    if (EqualsNoCase(name, "en")) m_en.assign(value);
+    if (EqualsNoCase(name, "cn")) m_cn.assign(value);
 }
 
 Expected<void> RowAppender::Update() {

@@ -2,6 +2,8 @@
 
 #include <QUrl>
 
+#include "lookup.h"
+
 namespace torvik::ui {
 
 namespace {
@@ -13,11 +15,9 @@ QString Encoded(const QString& keyword) {
 }  // namespace
 
 QString TrimmedOfSpaces(const QString& text) {
-    qsizetype first = 0;
-    qsizetype last = text.size();
-    while (first < last && text.at(first) == u' ') ++first;
-    while (last > first && text.at(last - 1) == u' ') --last;
-    return text.mid(first, last - first);
+    const std::u16string utf16 = text.toStdU16String();
+    const std::u16string_view trimmed = TrimSpaces(utf16);
+    return QString::fromUtf16(trimmed.data(), static_cast<qsizetype>(trimmed.size()));
 }
 
 QString IcibaAddress(const QString& keyword) {

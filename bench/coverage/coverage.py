@@ -1,0 +1,85 @@
+#!/usr/bin/env python3
+"""How often the right translation of a common engineering term comes first.
+
+Looks up every probe term with `torvik-lookup --json` in each dictionary and
+prints, for both directions, the share of terms with a right translation at
+rank 1, within the first 3 and within the first 10 hits.
+
+Usage: coverage.py [--misses] PROBE_TSV NAME=APP_FOLDER...
+Probe lines: "english|variants<TAB>中文|异名". English→Chinese looks up the first
+English form and accepts a hit whose Chinese side is any Chinese form;
+Chinese→English the other way round (English compared ignoring case).
+"""
+import argparse
+import json
+import pathlib
+import subprocess
+import sys
+
+LOOKUP = pathlib.Path(__file__).resolve().parents[2] / "build" / "app" / "torvik-lookup"
+RANKS = (1, 3, 10)
+
+
+def read_probe(path):
+    terms = []
+    for number, line in enumerate(path.read_text(encoding="utf-8").splitlines(), 1):
+        if not line.strip():
+            continue
+        english, chinese = line.split("\t")
+        terms.append((english.split("|"), chinese.split("|")))
+    return terms
+
+
+def hits(lookup, app_folder, keyword):
+    run = subprocess.run([str(lookup), "--app-dir", app_folder, "--json", keyword],
+                         capture_output=True, text=True, check=False)
+    if run.returncode != 0:
+        sys.exit(f"torvik-lookup failed for {keyword!r} in {app_folder}: {run.stderr.strip()}")
+    return [hit["text"] for hit in json.loads(run.stdout)]
+
+
+def first_right_rank(texts, accepted, chinese_keyword):
+    for rank, text in enumerate(texts, 1):
+        # A hit reads "searched term:other side"; the searched side is Chinese
+        # for a Chinese keyword, which holds no ASCII colon.
+        other = text.partition(":")[2] if chinese_keyword else text.rpartition(":")[2]
+        if (other.lower() if chinese_keyword else other) in accepted:
+            return rank
+    return None
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--misses", action="store_true", help="list terms not within the first 3")
+    parser.add_argument("--lookup", default=str(LOOKUP), help="the torvik-lookup to run")
+    parser.add_argument("probe", type=pathlib.Path)
+    parser.add_argument("dictionaries", nargs="+", metavar="NAME=APP_FOLDER")
+    args = parser.parse_args()
+
+    terms = read_probe(args.probe)
+    print(f"{len(terms)} probe terms from {args.probe}")
+    print(f"{'dictionary':<12} {'direction':<9} {'rank 1':>7} {'top 3':>7} {'top 10':>7} {'no hit':>7}")
+    for spec in args.dictionaries:
+        name, _, folder = spec.partition("=")
+        for direction in ("EN→ZH", "ZH→EN"):
+            chinese_keyword = direction == "ZH→EN"
+            ranks, no_hit, misses = [], 0, []
+            for english, chinese in terms:
+                keyword = chinese[0] if chinese_keyword else english[0]
+                accepted = {e.lower() for e in english} if chinese_keyword else set(chinese)
+                texts = hits(args.lookup, folder, keyword)
+                no_hit += not texts
+                rank = first_right_rank(texts, accepted, chinese_keyword)
+                ranks.append(rank)
+                if rank is None or rank > 3:
+                    misses.append(f"{keyword} (rank {rank or '-'}, first: {texts[0] if texts else '-'})")
+            shares = [100.0 * sum(1 for r in ranks if r and r <= k) / len(terms) for k in RANKS]
+            print(f"{name:<12} {direction:<9} " + " ".join(f"{s:6.1f}%" for s in shares) +
+                  f" {100.0 * no_hit / len(terms):6.1f}%")
+            if args.misses:
+                for miss in misses:
+                    print(f"    miss: {miss}")
+
+
+if __name__ == "__main__":
+    main()

@@ -8,7 +8,9 @@ rank 1, within the first 3 and within the first 10 hits.
 Usage: coverage.py [--misses] PROBE_TSV NAME=APP_FOLDER...
 Probe lines: "english|variants<TAB>中文|异名". English→Chinese looks up the first
 English form and accepts a hit whose Chinese side is any Chinese form;
-Chinese→English the other way round (English compared ignoring case).
+Chinese→English the other way round (English compared ignoring case). The
+lookup declines one-character keywords, so Chinese→English looks up the first
+Chinese form of two or more characters, and leaves out a term that has none.
 """
 import argparse
 import json
@@ -58,14 +60,17 @@ def main():
 
     terms = read_probe(args.probe)
     print(f"{len(terms)} probe terms from {args.probe}")
-    print(f"{'dictionary':<12} {'direction':<9} {'rank 1':>7} {'top 3':>7} {'top 10':>7} {'no hit':>7}")
+    print(f"{'dictionary':<12} {'direction':<9} {'rank 1':>7} {'top 3':>7} {'top 10':>7} {'no hit':>7} {'terms':>6}")
     for spec in args.dictionaries:
         name, _, folder = spec.partition("=")
         for direction in ("EN→ZH", "ZH→EN"):
             chinese_keyword = direction == "ZH→EN"
             ranks, no_hit, misses = [], 0, []
             for english, chinese in terms:
-                keyword = chinese[0] if chinese_keyword else english[0]
+                keyword = next((form for form in (chinese if chinese_keyword else english)
+                                if len(form) >= 2), None)
+                if keyword is None:
+                    continue
                 accepted = {e.lower() for e in english} if chinese_keyword else set(chinese)
                 texts = hits(args.lookup, folder, keyword)
                 no_hit += not texts
@@ -73,9 +78,9 @@ def main():
                 ranks.append(rank)
                 if rank is None or rank > 3:
                     misses.append(f"{keyword} (rank {rank or '-'}, first: {texts[0] if texts else '-'})")
-            shares = [100.0 * sum(1 for r in ranks if r and r <= k) / len(terms) for k in RANKS]
+            shares = [100.0 * sum(1 for r in ranks if r and r <= k) / len(ranks) for k in RANKS]
             print(f"{name:<12} {direction:<9} " + " ".join(f"{s:6.1f}%" for s in shares) +
-                  f" {100.0 * no_hit / len(terms):6.1f}%")
+                  f" {100.0 * no_hit / len(ranks):6.1f}% {len(ranks):6}")
             if args.misses:
                 for miss in misses:
                     print(f"    miss: {miss}")

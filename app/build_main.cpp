@@ -84,7 +84,7 @@ int Convert(const std::string& wordList, const std::string& output) {
 int main(int argc, char* argv[]) {
     if (argc == 1) return OpenBuildWindow(argc, argv);
 
-    CLI::App app{"Torvik 字典制作工具；不带参数时打开制作字典窗口"};
+    CLI::App app{"Torvik 字典制作工具；不带参数时打开制作字典窗口\n"};
     torvik::cli::UseChineseHelp(app, "torvik-build");
     app.require_subcommand(1);
     std::string database, wordList, output;

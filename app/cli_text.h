@@ -11,6 +11,8 @@ namespace torvik::cli {
 
 /// Call before adding options, so they and the subcommands take the Chinese headings.
 inline void UseChineseHelp(CLI::App& app, const std::string& program) {
+    // By its name, not the path it was started by (which man pages would show).
+    app.name(program);
     const auto formatter = app.get_formatter();
     formatter->label("Usage", "用法");
     formatter->label("OPTIONS", "选项");

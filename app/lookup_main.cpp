@@ -11,7 +11,7 @@
 #include "result_page.h"
 
 int main(int argc, char** argv) {
-    CLI::App app{"Torvik 词典查询：在本地词典中查找英文或中文词条"};
+    CLI::App app{"Torvik 词典查询：在本地词典中查找英文或中文词条\n"};
     torvik::cli::UseChineseHelp(app, "torvik-lookup");
     std::string appDir = torvik::ExecutableFolder();
     bool json = false;

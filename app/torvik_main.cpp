@@ -15,6 +15,7 @@ namespace {
 
 constexpr const char* kHelp =
     "用法: torvik [选项]\n"
+    "\n"
     "打开 Torvik 英汉工程词典的主窗口：输入英文或中文词条，按 Enter 在本地词典中查询。\n"
     "在终端里查询请用 torvik-lookup。\n"
     "\n"

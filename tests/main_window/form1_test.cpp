@@ -1,6 +1,8 @@
 #include "form1.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <QAction>
 #include <QApplication>
@@ -13,6 +15,7 @@
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include "app_folder_fixture.h"
@@ -188,8 +191,8 @@ TEST_F(Form1Test, KeyWordShowsItsTextWholeInsideTheFrame) {
     m_window->show();
     QLineEdit* box = keyWord();
     // Descenders, a Han character's full height, an accent over a capital.
-    for (const QString& text : {QStringLiteral("gjpqy"), QStringLiteral("齿轮箱"),
-                                QStringLiteral("Égypte 轴承 gq")}) {
+    for (const QString& text :
+         {QStringLiteral("gjpqy"), QStringLiteral("齿轮箱"), QStringLiteral("Égypte 轴承 gq")}) {
         SCOPED_TRACE(text.toStdString());
         const QRect ink = InkInBox(box, text);
         const QRect whole = InkUnclipped(box->font(), text);
@@ -411,6 +414,44 @@ TEST_F(Form1WithoutTmpTest, APageThatCannotBeWrittenIsShownNamingTheFile) {
     EXPECT_TRUE(m_messages[0].contains(m_folder.file("tmp/temp.html")))
         << m_messages[0].toStdString();
     EXPECT_EQ(m_view->targets, QStringList{welcomePage()});
+}
+
+// Installed for every user, the application folder's tmp/ is read-only: the
+// page goes to the user's own folder. Root writes anywhere, so ctest runs
+// this as an ordinary user (form1_as_ordinary_user).
+class Form1ReadOnlyTmpTest : public Form1Test {
+  protected:
+    void SetUp() override {
+        if (::geteuid() == 0) GTEST_SKIP() << "root may write into any tmp/";
+        ASSERT_TRUE(m_runtime.isValid());
+        m_savedRuntime = qgetenv("XDG_RUNTIME_DIR");
+        qputenv("XDG_RUNTIME_DIR", m_runtime.path().toUtf8());
+        ASSERT_EQ(::chmod(QFile::encodeName(m_folder.file("tmp")).constData(), 0555), 0);
+        Form1Test::SetUp();
+    }
+    void TearDown() override {
+        ::chmod(QFile::encodeName(m_folder.file("tmp")).constData(), 0755);
+        qputenv("XDG_RUNTIME_DIR", m_savedRuntime);
+    }
+
+    QTemporaryDir m_runtime;
+    QByteArray m_savedRuntime;
+};
+
+TEST_F(Form1ReadOnlyTmpTest, ThePageGoesToTheUsersOwnFolderAndReadsTheSame) {
+    keyWord()->setText(QStringLiteral("gear"));
+    click("Command1");
+    EXPECT_TRUE(m_messages.isEmpty()) << m_messages.join('\n').toStdString();
+    const QString page = m_runtime.path() + QStringLiteral("/torvik/tmp/temp.html");
+    EXPECT_EQ(m_view->targets, (QStringList{welcomePage(), page}));
+
+    auto hits = LookUpLocal(m_folder.path(), u"gear");
+    ASSERT_TRUE(hits && hits.value());
+    QFile written(page);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    EXPECT_EQ(written.readAll().toStdString(),
+              RenderResultPage(*hits.value(), HeadTemplate(), TailTemplate(), LinkSnippet()));
+    EXPECT_FALSE(QFile::exists(resultPage()));
 }
 
 }  // namespace

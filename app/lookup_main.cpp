@@ -1,7 +1,8 @@
 // torvik-lookup: looks a keyword up in the application folder's dictionary.
 #include <CLI/CLI.hpp>
-#include <iostream>
 #include <nlohmann/json.hpp>
+
+#include <iostream>
 
 #include "app_folder.h"
 #include "cli_text.h"
@@ -32,8 +33,8 @@ int main(int argc, char** argv) {
         return 1;
     }
     if (!*result) {
-        std::cerr << "torvik-lookup: 查询词至少需要 2 个字符（去掉首尾空格后不能为空）：" << keyword
-                  << '\n';
+        std::cerr << "torvik-lookup: 查询词至少需要 2 个字符（去掉首尾空格后不能为空）："
+                  << keyword << '\n';
         return 2;
     }
     const torvik::HitList& hits = **result;
@@ -54,8 +55,7 @@ int main(int argc, char** argv) {
     } else if (json) {
         nlohmann::json array = nlohmann::json::array();
         for (std::size_t k = 0; k < hits.count(); ++k) {
-            array.push_back(
-                {{"text", torvik::cp936::ToUtf8(hits.text(k))}, {"score", hits.score(k)}});
+            array.push_back({{"text", torvik::cp936::ToUtf8(hits.text(k))}, {"score", hits.score(k)}});
         }
         std::cout << array.dump(2) << '\n';
     } else {

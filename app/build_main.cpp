@@ -6,6 +6,7 @@
 #include <iostream>
 #include <string>
 
+#include "cli_text.h"
 #include "conversion.h"
 #include "store.h"
 #include "word_list.h"
@@ -17,6 +18,7 @@
 #include <QTranslator>
 
 #include "add.h"
+#include "chinese_fonts.h"
 #endif
 
 namespace {
@@ -41,6 +43,7 @@ int OpenBuildWindow(int argc, char* argv[]) {
                      QStringLiteral("_"), QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
         app.installTranslator(&qtTexts);
     }
+    torvik::ui::UseSimplifiedChineseFonts();
     torvik::ui::add window;
     window.show();
     return app.exec();
@@ -81,7 +84,8 @@ int Convert(const std::string& wordList, const std::string& output) {
 int main(int argc, char* argv[]) {
     if (argc == 1) return OpenBuildWindow(argc, argv);
 
-    CLI::App app{"Torvik 字典制作工具；不带参数时打开制作字典窗口"};
+    CLI::App app{"Torvik 字典制作工具；不带参数时打开制作字典窗口\n"};
+    torvik::cli::UseChineseHelp(app, "torvik-build");
     app.require_subcommand(1);
     std::string database, wordList, output;
 
@@ -102,7 +106,7 @@ int main(int argc, char* argv[]) {
 
     try {
         app.parse(argc, argv);
-    } catch (const CLI::CallForHelp& e) {
+    } catch (const CLI::Success& e) {
         return app.exit(e);
     } catch (const CLI::ParseError& e) {
         std::cerr << "用法错误：" << e.what() << "（见 --help）\n";

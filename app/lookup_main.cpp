@@ -5,21 +5,26 @@
 #include <iostream>
 
 #include "app_folder.h"
+#include "cli_text.h"
 #include "cp936.h"
 #include "lookup.h"
+#include "page_folder.h"
 #include "result_page.h"
 
 int main(int argc, char** argv) {
-    CLI::App app{"Torvik 词典查询：在本地词典中查找英文或中文词条"};
+    CLI::App app{"Torvik 词典查询：在本地词典中查找英文或中文词条\n"};
+    torvik::cli::UseChineseHelp(app, "torvik-lookup");
     std::string appDir = torvik::ExecutableFolder();
     bool json = false;
     bool page = false;
     std::string keyword;
-    app.add_option("--app-dir", appDir, "应用程序目录（含 data/dict.mdb 与 tmp/）");
+    app.add_option("--app-dir", appDir, "应用程序目录（含 data/dict.mdb 与 tmp/）")
+        ->type_name("DIR");
     app.add_flag("--json", json, "以 JSON 数组输出命中词条及其得分");
     app.add_flag("--page", page, "写出结果页 tmp/temp.html 并输出其路径");
     app.add_option("KEYWORD", keyword, "要查询的词（UTF-8）")->required();
-    CLI11_PARSE(app, argc, argv);
+    if (const int done = torvik::cli::Parse(app, argc, argv, "torvik-lookup"); done >= 0)
+        return done;
 
     const std::u16string typed = torvik::cp936::FromUtf8(keyword);
     auto result = torvik::LookUpLocal(appDir, typed);
@@ -35,7 +40,12 @@ int main(int argc, char** argv) {
     const torvik::HitList& hits = **result;
 
     if (page) {
-        auto path = torvik::WriteResultPage(hits, appDir, torvik::HeadTemplate(),
+        auto folder = torvik::PageFolder(appDir);
+        if (!folder) {
+            std::cerr << "torvik-lookup: " << folder.error().message << '\n';
+            return 1;
+        }
+        auto path = torvik::WriteResultPage(hits, *folder, torvik::HeadTemplate(),
                                             torvik::TailTemplate(), torvik::LinkSnippet());
         if (!path) {
             std::cerr << "torvik-lookup: " << path.error().message << '\n';

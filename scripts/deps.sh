@@ -5,9 +5,10 @@ TORVIK_PACKAGES=(
   build-essential cmake pkg-config
   libsqlite3-dev libcli11-dev nlohmann-json3-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev
-  qt6-base-dev qt6-webengine-dev qt6-translations-l10n libgl-dev
+  qt6-base-dev qt6-webengine-dev qt6-svg-dev qt6-translations-l10n libgl-dev
   fonts-noto-cjk libjs-jquery python3
   xvfb xauth x11-apps imagemagick xdotool
+  help2man lintian desktop-file-utils appstream
 )
 
 torvik_ensure_packages() {

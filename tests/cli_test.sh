@@ -2,6 +2,7 @@
 # Drives torvik-lookup and torvik-build as a user would: exit codes, output, refusals.
 set -u
 bin="$1"
+version="$3"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 passed=0 failed=0
@@ -56,6 +57,24 @@ check "bad list names line" 0 $?
 check "import into missing db" 1 $?
 check "missing db not created" no "$([ -e "$work/none.mdb" ] && echo yes || echo no)"
 check "database unchanged" "$before" "$(md5sum < "$app/data/dict.mdb")"
+
+# Usage errors are Chinese and exit 2; every executable tells its version.
+for args in "" "--bogus gear" "gear extra" "--app-dir"; do
+  # shellcheck disable=SC2086
+  "$bin/torvik-lookup" $args 2>"$work/err" >/dev/null
+  check "usage error exit [$args]" 2 $?
+  check "usage error text [$args]" 1 "$(grep -c '^torvik-lookup：用法错误：' "$work/err")"
+done
+for tool in torvik-lookup torvik-build torvik; do
+  [ -x "$bin/$tool" ] || continue
+  check "$tool --version" "$tool $version" "$("$bin/$tool" --version)"
+done
+if [ -x "$bin/torvik" ]; then
+  env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$bin/torvik" >/dev/null 2>"$work/err"
+  check "torvik without a display exits 1" 1 $?
+  check "torvik without a display says so in one line" "1 1" \
+    "$(wc -l < "$work/err") $(grep -c '没有图形显示' "$work/err")"
+fi
 
 echo "cli: $passed passed, $failed failed"
 [ "$failed" -eq 0 ]

@@ -4,10 +4,22 @@
 
 #include <QDir>
 #include <QUrl>
+#include <QWebEngineSettings>
+#include <cstdio>
+
+#include "chinese_fonts.h"
 
 namespace torvik::ui {
 
-BrowserView::BrowserView(QWidget* parent) : QWebEngineView(parent) {}
+BrowserView::BrowserView(QWidget* parent) : QWebEngineView(parent) {
+    // The pages name no font of their own; the defaults draw their Chinese.
+    QWebEngineSettings* fonts = settings();
+    const QString sans = SimplifiedChineseSansFamilies().front();
+    fonts->setFontFamily(QWebEngineSettings::StandardFont, sans);
+    fonts->setFontFamily(QWebEngineSettings::SansSerifFont, sans);
+    fonts->setFontFamily(QWebEngineSettings::SerifFont, SimplifiedChineseSerifFamilies().front());
+    fonts->setFontFamily(QWebEngineSettings::FixedFont, SimplifiedChineseMonoFamilies().front());
+}
 
 void BrowserView::navigate(const QString& target) { load(UrlFor(target)); }
 
@@ -20,6 +32,18 @@ QWebEngineView* BrowserView::createWindow(QWebEnginePage::WebWindowType) { retur
 
 void DisableWebSandboxWhenRoot() {
     if (geteuid() == 0) qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+}
+
+void SilenceWebEngineUnlessDebugging() {
+    if (qEnvironmentVariableIsSet("TORVIK_DEBUG")) return;
+    // Chromium writes its own log lines straight to the terminal.
+    const QByteArray flags = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS");
+    if (!flags.contains("--log-level"))
+        qputenv("QTWEBENGINE_CHROMIUM_FLAGS", (flags + " --log-level=3").trimmed());
+    qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& text) {
+        if (type == QtCriticalMsg || type == QtFatalMsg)
+            std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
+    });
 }
 
 }  // namespace torvik::ui

@@ -28,4 +28,9 @@ class BrowserView : public QWebEngineView, public WebView {
 /// Chromium refuses to run its sandbox as root; call before QApplication exists.
 void DisableWebSandboxWhenRoot();
 
+/// Keeps Qt WebEngine's start-up report and Chromium's log off the terminal,
+/// leaving only critical errors, unless TORVIK_DEBUG is set. Call before
+/// QApplication exists.
+void SilenceWebEngineUnlessDebugging();
+
 }  // namespace torvik::ui

@@ -14,6 +14,7 @@
 #include "artwork.h"
 #include "lookup.h"
 #include "online_addresses.h"
+#include "page_folder.h"
 #include "result_page.h"
 #include "twips.h"
 
@@ -67,6 +68,10 @@ void Form1::createControls() {
     m_keyWord->setObjectName(QStringLiteral("KeyWord"));
     m_keyWord->setGeometry(PxRect(1080, 400, 2055, 320));
     m_keyWord->setFont(KeyWordFont());
+    // The CJK face's line (20 px at 10.5 pt) is taller than the box's inside
+    // (19 px): one pixel more above centres the line on its ink, so
+    // descenders stay whole; two pixels on the left keep text off the frame.
+    m_keyWord->setTextMargins(2, -1, 0, 0);
     m_keyWord->installEventFilter(this);
 
     if (auto* widget = dynamic_cast<QWidget*>(m_services.view)) {
@@ -164,7 +169,8 @@ std::u16string Form1::linkSnippet() const { return m_postNewWord->text().toStdU1
 
 void Form1::form1Load() {
     showWelcomePage();
-    resize(width(), Px(8385));
+    // Fixed, so no window manager stretches it: nothing in it is laid out again.
+    setFixedSize(width(), Px(8385));
 }
 
 void Form1::command1Click() { lookUpLocal(); }
@@ -230,8 +236,13 @@ void Form1::lookUpLocal() {
         return;
     }
     if (!hits.value()) return;
-    auto page = WriteResultPage(*hits.value(), m_services.appFolder, headTemplate(), tailTemplate(),
-                                linkSnippet());
+    auto folder = PageFolder(m_services.appFolder);
+    if (!folder) {
+        m_services.messageBox(QString::fromStdString(folder.error().message));
+        return;
+    }
+    auto page =
+        WriteResultPage(*hits.value(), *folder, headTemplate(), tailTemplate(), linkSnippet());
     if (!page) {
         m_services.messageBox(QString::fromStdString(page.error().message));
         return;

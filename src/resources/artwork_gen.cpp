@@ -3,7 +3,8 @@
 //   torvik_artwork_gen PAGE_IMAGES_DIR ICONS_DIR
 // PAGE_IMAGES_DIR gets the result page's result.png (32) and 6.png (24);
 // ICONS_DIR gets app-48/32/16.png, build-48/32/16.png and encyclopedia.png
-// (59 x 20), which the resources library embeds.
+// (59 x 20), which the resources library embeds, and hicolor/ with the
+// application icon for the desktop's icon theme (16 to 256 pixels and scalable).
 
 #include <QColor>
 #include <QDir>
@@ -18,6 +19,7 @@
 #include <QRadialGradient>
 #include <QString>
 #include <QStringList>
+#include <QSvgGenerator>
 #include <QTextStream>
 #include <QtMath>
 #include <cmath>
@@ -31,6 +33,9 @@ const QColor kDarkGreen(0x1F, 0x5F, 0x14);
 const QColor kLightGreen(0xEA, 0xFF, 0xE8);
 const QColor kSteel(0x4A, 0x5A, 0x6A);
 const QColor kGold(0xF2, 0xB1, 0x28);
+
+// The icon theme's usual application sizes.
+constexpr int kThemeSizes[] = {16, 22, 24, 32, 48, 64, 128, 256};
 
 QImage Canvas(int width, int height) {
     QImage image(width, height, QImage::Format_ARGB32_Premultiplied);
@@ -76,10 +81,9 @@ QPainterPath Gear(QPointF centre, double tip, double root, int teeth, double bor
     return outline.subtracted(hole);
 }
 
-// The application icon: a green dictionary with a gold gear on its cover.
-QImage ApplicationIcon(int size) {
-    QImage image = Canvas(size, size);
-    QPainter p(&image);
+// The application icon: a green dictionary with a gold gear on its cover,
+// drawn on a 48-unit square scaled to `size` pixels.
+void PaintApplicationIcon(QPainter& p, int size) {
     Smooth(p);
     const double s = size / 48.0;
     p.scale(s, s);
@@ -117,7 +121,29 @@ QImage ApplicationIcon(int size) {
         p.setBrush(Qt::NoBrush);
         p.drawEllipse(centre, 7, 7);
     }
+}
+
+QImage ApplicationIcon(int size) {
+    QImage image = Canvas(size, size);
+    QPainter p(&image);
+    PaintApplicationIcon(p, size);
     return image;
+}
+
+// The same drawing as vector art, for the icon theme's scalable folder.
+bool SaveScalableApplicationIcon(const QString& path) {
+    QSvgGenerator svg;
+    svg.setFileName(path);
+    svg.setSize(QSize(48, 48));
+    svg.setViewBox(QRect(0, 0, 48, 48));
+    svg.setTitle(QStringLiteral("Torvik"));
+    QPainter p;
+    if (!p.begin(&svg)) {
+        std::fprintf(stderr, "无法写入图片：%s\n", qPrintable(QDir::toNativeSeparators(path)));
+        return false;
+    }
+    PaintApplicationIcon(p, 48);
+    return p.end();
 }
 
 // The build window's icon: a database cylinder struck by a hammer.
@@ -311,5 +337,13 @@ int main(int argc, char** argv) {
         ok = ok &&
              Save(BuildWindowIcon(size), icons.filePath(QStringLiteral("build-%1.png").arg(size)));
     }
+    const QDir theme(icons.filePath(QStringLiteral("hicolor")));
+    for (int size : kThemeSizes) {
+        const QString folder = QStringLiteral("%1x%1/apps").arg(size);
+        ok = ok && theme.mkpath(folder) &&
+             Save(ApplicationIcon(size), theme.filePath(folder + QStringLiteral("/torvik.png")));
+    }
+    ok = ok && theme.mkpath(QStringLiteral("scalable/apps")) &&
+         SaveScalableApplicationIcon(theme.filePath(QStringLiteral("scalable/apps/torvik.svg")));
     return ok ? 0 : 1;
 }

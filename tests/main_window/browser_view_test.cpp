@@ -32,6 +32,41 @@ QString PageText(QWebEngineView* view) {
     return text;
 }
 
+QVariant Evaluate(QWebEngineView* view, const QString& script) {
+    QVariant value;
+    bool done = false;
+    view->page()->runJavaScript(script, [&](const QVariant& result) {
+        value = result;
+        done = true;
+    });
+    [[maybe_unused]] const bool finished = QTest::qWaitFor([&] { return done; }, 60000);
+    return value;
+}
+
+TEST(BrowserViewTest, PagesWithoutFontsOfTheirOwnGetTheSimplifiedChineseFace) {
+    ui::BrowserView view;
+    QSignalSpy loads(&view, &QWebEngineView::loadFinished);
+    // The same text in the page's default face and in two named ones; the
+    // result page names none, and its Latin text used to come out in DejaVu Serif.
+    const QString text = QStringLiteral("Bearing steel 轴承钢 gjpqy");
+    view.setHtml(QStringLiteral("<html><body>"
+                                "<span id=default>%1</span><br>"
+                                "<span id=sc style=\"font-family:'Noto Sans CJK SC'\">%1</span><br>"
+                                "<span id=serif style=\"font-family:'DejaVu Serif'\">%1</span>"
+                                "</body></html>")
+                     .arg(text));
+    ASSERT_TRUE(loads.wait(60000)) << "the page never finished loading";
+    const QStringList widths =
+        Evaluate(&view, QStringLiteral("['default', 'sc', 'serif'].map(id => "
+                                       "document.getElementById(id).getBoundingClientRect()"
+                                       ".width.toFixed(2)).join(' ')"))
+            .toString()
+            .split(' ');
+    ASSERT_EQ(widths.size(), 3);
+    EXPECT_EQ(widths[0], widths[1]);
+    EXPECT_NE(widths[0], widths[2]);
+}
+
 TEST(BrowserViewTest, ShowsTheRenderedResultPageOfALookup) {
     AppFolder folder(SampleRows());
     auto* view = new ui::BrowserView;

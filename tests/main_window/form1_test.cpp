@@ -1,6 +1,8 @@
 #include "form1.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <QAction>
 #include <QApplication>
@@ -10,8 +12,10 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include "app_folder_fixture.h"
@@ -139,6 +143,67 @@ TEST_F(Form1Test, EveryControlHasItsCaptionPlaceAndVisibility) {
     EXPECT_TRUE(font.families().contains(QStringLiteral("Noto Serif CJK SC")));
     EXPECT_DOUBLE_EQ(font.pointSizeF(), 10.5);
     EXPECT_EQ(font.weight(), QFont::Normal);
+}
+
+TEST_F(Form1Test, KeepsItsSizeWhateverTheWindowManagerAsks) {
+    const QSize size(Px(11910), Px(8385));
+    EXPECT_EQ(m_window->minimumSize(), size);
+    EXPECT_EQ(m_window->maximumSize(), size);
+    m_window->show();
+    m_window->resize(size * 2);
+    m_window->showMaximized();
+    EXPECT_EQ(m_window->size(), size);
+    EXPECT_TRUE(control("HeadText")->isHidden());
+}
+
+// The box of pixels where two pictures of the same size differ.
+QRect Difference(const QImage& before, const QImage& after) {
+    QRect changed;
+    for (int y = 0; y < before.height(); ++y) {
+        for (int x = 0; x < before.width(); ++x) {
+            if (before.pixel(x, y) != after.pixel(x, y)) changed |= QRect(x, y, 1, 1);
+        }
+    }
+    return changed;
+}
+
+// Where `text` leaves ink: in the keyword box, and drawn with nothing to clip it.
+QRect InkInBox(QLineEdit* box, const QString& text) {
+    box->clear();
+    const QImage empty = box->grab().toImage();
+    box->setText(text);
+    return Difference(empty, box->grab().toImage());
+}
+
+QRect InkUnclipped(const QFont& font, const QString& text) {
+    QImage canvas(400, 120, QImage::Format_RGB32);
+    canvas.fill(Qt::white);
+    const QImage empty = canvas;
+    QPainter painter(&canvas);
+    painter.setFont(font);
+    painter.setPen(Qt::black);
+    painter.drawText(40, 80, text);
+    painter.end();
+    return Difference(empty, canvas);
+}
+
+TEST_F(Form1Test, KeyWordShowsItsTextWholeInsideTheFrame) {
+    m_window->show();
+    QLineEdit* box = keyWord();
+    // Descenders, a Han character's full height, an accent over a capital.
+    for (const QString& text :
+         {QStringLiteral("gjpqy"), QStringLiteral("齿轮箱"), QStringLiteral("Égypte 轴承 gq")}) {
+        SCOPED_TRACE(text.toStdString());
+        const QRect ink = InkInBox(box, text);
+        const QRect whole = InkUnclipped(box->font(), text);
+        ASSERT_TRUE(ink.isValid());
+        EXPECT_EQ(ink.height(), whole.height());
+        EXPECT_EQ(ink.width(), whole.width());
+        // Inside the one-pixel frame, and not right against its left side.
+        EXPECT_TRUE(box->rect().adjusted(1, 1, -1, -1).contains(ink))
+            << ink.x() << "," << ink.y() << " " << ink.width() << "x" << ink.height();
+        EXPECT_GE(ink.left(), 4);
+    }
 }
 
 TEST_F(Form1Test, HiddenMenusCarryTheirCaptionsAndOnlyTwoItemsAct) {
@@ -349,6 +414,44 @@ TEST_F(Form1WithoutTmpTest, APageThatCannotBeWrittenIsShownNamingTheFile) {
     EXPECT_TRUE(m_messages[0].contains(m_folder.file("tmp/temp.html")))
         << m_messages[0].toStdString();
     EXPECT_EQ(m_view->targets, QStringList{welcomePage()});
+}
+
+// Installed for every user, the application folder's tmp/ is read-only: the
+// page goes to the user's own folder. Root writes anywhere, so ctest runs
+// this as an ordinary user (form1_as_ordinary_user).
+class Form1ReadOnlyTmpTest : public Form1Test {
+  protected:
+    void SetUp() override {
+        if (::geteuid() == 0) GTEST_SKIP() << "root may write into any tmp/";
+        ASSERT_TRUE(m_runtime.isValid());
+        m_savedRuntime = qgetenv("XDG_RUNTIME_DIR");
+        qputenv("XDG_RUNTIME_DIR", m_runtime.path().toUtf8());
+        ASSERT_EQ(::chmod(QFile::encodeName(m_folder.file("tmp")).constData(), 0555), 0);
+        Form1Test::SetUp();
+    }
+    void TearDown() override {
+        ::chmod(QFile::encodeName(m_folder.file("tmp")).constData(), 0755);
+        qputenv("XDG_RUNTIME_DIR", m_savedRuntime);
+    }
+
+    QTemporaryDir m_runtime;
+    QByteArray m_savedRuntime;
+};
+
+TEST_F(Form1ReadOnlyTmpTest, ThePageGoesToTheUsersOwnFolderAndReadsTheSame) {
+    keyWord()->setText(QStringLiteral("gear"));
+    click("Command1");
+    EXPECT_TRUE(m_messages.isEmpty()) << m_messages.join('\n').toStdString();
+    const QString page = m_runtime.path() + QStringLiteral("/torvik/tmp/temp.html");
+    EXPECT_EQ(m_view->targets, (QStringList{welcomePage(), page}));
+
+    auto hits = LookUpLocal(m_folder.path(), u"gear");
+    ASSERT_TRUE(hits && hits.value());
+    QFile written(page);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    EXPECT_EQ(written.readAll().toStdString(),
+              RenderResultPage(*hits.value(), HeadTemplate(), TailTemplate(), LinkSnippet()));
+    EXPECT_FALSE(QFile::exists(resultPage()));
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <QSize>
 #include <QString>
 #include <QStringDecoder>
+#include <QSvgRenderer>
 
 namespace {
 
@@ -29,6 +30,22 @@ TEST(InstallationFilesTest, PageImagesHaveTheSizesThePagesGiveThem) {
         EXPECT_EQ(image.size(), QSize(c.size, c.size)) << c.file;
         EXPECT_TRUE(image.hasAlphaChannel()) << c.file;
     }
+}
+
+TEST(InstallationFilesTest, TheIconThemeHasTheApplicationIconAtEverySize) {
+    const QString theme = QStringLiteral(TORVIK_TEST_ICON_THEME_DIR);
+    for (int size : {16, 22, 24, 32, 48, 64, 128, 256}) {
+        SCOPED_TRACE(size);
+        const QImage image(theme + QStringLiteral("/%1x%1/apps/torvik.png").arg(size));
+        ASSERT_FALSE(image.isNull());
+        EXPECT_EQ(image.size(), QSize(size, size));
+        // Drawn at its own size: the corners clear, the cover across the middle.
+        EXPECT_EQ(qAlpha(image.pixel(0, 0)), 0);
+        EXPECT_EQ(qAlpha(image.pixel(size / 2, size / 2)), 255);
+    }
+    QSvgRenderer scalable(theme + QStringLiteral("/scalable/apps/torvik.svg"));
+    ASSERT_TRUE(scalable.isValid());
+    EXPECT_EQ(scalable.viewBox(), QRect(0, 0, 48, 48));
 }
 
 class WelcomePageTest : public ::testing::Test {

@@ -40,8 +40,13 @@ check "declined exit" 2 $?
 "$bin/torvik-lookup" --app-dir "$app" "   " 2>"$work/err"
 check "blank exit" 2 $?
 "$bin/torvik-lookup" --app-dir "$work/nowhere" gear 2>"$work/err"
+check "missing folder exit" 1 $?
+grep -q "$work/nowhere" "$work/err"
+check "missing folder named" 0 $?
+mkdir "$work/empty-app"
+"$bin/torvik-lookup" --app-dir "$work/empty-app" gear 2>"$work/err"
 check "missing db exit" 1 $?
-grep -q "$work/nowhere/data/dict.mdb" "$work/err"
+grep -q "找不到词典数据库：$work/empty-app/data/dict.mdb" "$work/err"
 check "missing db named" 0 $?
 
 before=$(md5sum < "$app/data/dict.mdb")

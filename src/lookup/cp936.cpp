@@ -6,7 +6,6 @@
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <mutex>
 
 namespace torvik::cp936 {
@@ -179,10 +178,8 @@ Expected<void> CheckConverter() {
     for (Converter* converter : {&Decoder(), &Encoder()}) {
         if (converter->error() == ENOMEM) return Error{"内存不足，无法载入代码页 936 的转换表"};
         if (converter->error() != 0) {
-            return Error{
-                "系统缺少代码页 936（GBK）的转换模块（glibc 的 gconv 模块 CP936），"
-                "无法转换文字：" +
-                std::string(std::strerror(converter->error()))};
+            return Error{"系统缺少代码页 936（GBK）的转换模块（glibc 的 gconv 模块 CP936），"
+                         "无法转换文字"};
         }
     }
     // A module that opens yet maps wrongly would mask every term wrongly.

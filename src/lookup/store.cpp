@@ -154,10 +154,11 @@ Expected<Connection> Connection::Open(std::string_view connectionString, Mode mo
         sqlite3_exec(db, "PRAGMA mmap_size=268435456", nullptr, nullptr, nullptr);
     } else if (mode == Mode::ReadWrite) {
         sqlite3_busy_timeout(db, 2000);
-    } else if (auto setUp = connection.Execute("PRAGMA locking_mode=EXCLUSIVE; "
-                                               "PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF");
-               !setUp) {
-        return setUp.error();
+    } else {
+        for (const char* pragma : {"PRAGMA locking_mode=EXCLUSIVE", "PRAGMA journal_mode=OFF",
+                                   "PRAGMA synchronous=OFF"}) {
+            if (auto set = connection.Execute(pragma); !set) return set.error();
+        }
     }
     // A file that is not a database only shows on the first read.
     sqlite3_stmt* probe = nullptr;
@@ -254,7 +255,10 @@ Expected<void> CheckDictionaryTable(Connection& connection, std::string_view tab
     const std::string type = cp936::ToUtf8(found->Field(0));
     const std::u16string sql = found->Field(1);
     if (type != "table") {
-        return Error{"词典数据库中的 " + name + " 不是数据表（而是 " + type + "）：" + path};
+        const std::string kind = type == "view"    ? "视图"
+                                 : type == "index" ? "索引"
+                                                   : type;
+        return Error{"词典数据库中的 " + name + " 不是数据表（而是" + kind + "）：" + path};
     }
     std::string start;
     for (char16_t c : sql.substr(0, 14)) start += static_cast<char>(std::tolower(c & 0x7F));

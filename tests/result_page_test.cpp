@@ -141,8 +141,8 @@ TEST(ResultPage, PlantedLinksAndPipesAreReplacedNeverFollowed) {
     // Links at the page and at the name earlier versions wrote it through.
     std::filesystem::create_symlink(dir.file("victim"), dir.file("tmp/temp.html"));
     std::filesystem::create_symlink(dir.file("victim"), dir.file("tmp/temp.html.partial"));
-    auto page = WriteResultPage(Hits({u"a:1"}), dir.path(), HeadTemplate(), TailTemplate(),
-                                LinkSnippet());
+    auto page =
+        WriteResultPage(Hits({u"a:1"}), dir.path(), HeadTemplate(), TailTemplate(), LinkSnippet());
     ASSERT_TRUE(page) << page.error().message;
     EXPECT_EQ(test::ReadFile(dir.file("victim")), "someone else's file");
     EXPECT_FALSE(std::filesystem::is_symlink(dir.file("tmp/temp.html")));
@@ -151,8 +151,8 @@ TEST(ResultPage, PlantedLinksAndPipesAreReplacedNeverFollowed) {
     // A pipe in the page's place would block an open for writing.
     std::filesystem::remove(dir.file("tmp/temp.html"));
     ASSERT_EQ(::mkfifo(dir.file("tmp/temp.html").c_str(), 0600), 0);
-    ASSERT_TRUE(WriteResultPage(Hits({u"b:2"}), dir.path(), HeadTemplate(), TailTemplate(),
-                                LinkSnippet()));
+    ASSERT_TRUE(
+        WriteResultPage(Hits({u"b:2"}), dir.path(), HeadTemplate(), TailTemplate(), LinkSnippet()));
     EXPECT_EQ(test::ReadFile(dir.file("tmp/temp.html")), Render(Hits({u"b:2"})));
 }
 

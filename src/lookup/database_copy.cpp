@@ -88,8 +88,9 @@ Expected<DatabaseCopy> DatabaseCopy::Begin(const std::string& requested, std::st
         if (attempt == 10) return Error{"词典数据库正被反复替换，无法导入：" + path};
     }
 
-    // Read-write, so that SQLite can roll back a journal an older writer left.
-    auto source = Connection::Open(ConnectionString(path), Connection::Mode::ReadWrite);
+    // Read as readers read it: the original is never written in place, so
+    // nothing beside it (a journal, a planted link) is looked at.
+    auto source = Connection::Open(ConnectionString(path), Connection::Mode::ReadOnly);
     if (!source) return source.error();
     if (auto checked = CheckDictionaryTable(*source, table); !checked) return checked.error();
 

@@ -107,6 +107,13 @@ std::string ReasonFor(sqlite3* db) {
     }
 }
 
+// "reason：SQLite's own words", or only the latter where we have no reason.
+std::string Describe(sqlite3* db) {
+    const std::string reason = ReasonFor(db);
+    const std::string detail = sqlite3_errmsg(db);
+    return reason.empty() ? detail : reason + "：" + detail;
+}
+
 bool IsPlainName(std::string_view name) {
     return !name.empty() && std::all_of(name.begin(), name.end(), [](char c) {
         return std::isalnum(static_cast<unsigned char>(c)) || c == '_';
@@ -227,10 +234,7 @@ Connection::~Connection() {
 
 Error Connection::errorFor(std::string_view what) const {
     if (!m_db) return Error{std::string(what) + "：" + m_path + "（内存不足）"};
-    const std::string reason = ReasonFor(m_db);
-    const std::string detail = sqlite3_errmsg(m_db);
-    return Error{std::string(what) + "：" + m_path + "（" +
-                 (reason.empty() ? detail : reason + "：" + detail) + "）"};
+    return Error{std::string(what) + "：" + m_path + "（" + Describe(m_db) + "）"};
 }
 
 Expected<void> Connection::Close() {
@@ -379,8 +383,7 @@ Expected<void> RowSet::MoveNext() {
     }
     m_eof = true;
     if (rc == SQLITE_DONE) return {};
-    sqlite3* db = sqlite3_db_handle(m_stmt);
-    return Error{"读取词典数据库失败：" + m_path + "（" + sqlite3_errmsg(db) + "）"};
+    return Error{"读取词典数据库失败：" + m_path + "（" + Describe(sqlite3_db_handle(m_stmt)) + "）"};
 }
 
 RowAppender::RowAppender(RowAppender&& other) noexcept
@@ -421,8 +424,7 @@ Expected<void> RowAppender::Update() {
     const int rc = sqlite3_step(m_stmt);
     sqlite3_reset(m_stmt);
     if (rc != SQLITE_DONE) {
-        return Error{"写入数据库失败：" + m_path + "（" +
-                     sqlite3_errmsg(sqlite3_db_handle(m_stmt)) + "）"};
+        return Error{"写入数据库失败：" + m_path + "（" + Describe(sqlite3_db_handle(m_stmt)) + "）"};
     }
     return {};
 }

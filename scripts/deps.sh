@@ -8,6 +8,7 @@ TORVIK_PACKAGES=(
   qt6-base-dev qt6-webengine-dev qt6-translations-l10n libgl-dev
   fonts-noto-cjk libjs-jquery python3
   xvfb xauth x11-apps imagemagick xdotool
+  clang libfuzzer-14-dev strace
 )
 
 torvik_ensure_packages() {

@@ -93,23 +93,23 @@ TEST(WordListReader, CrLfAndCrLfEachEndALine) {
 
 TEST(WordListReader, LineEndsSplitAcrossReadsAndTheLineLimit) {
     test::TempDir dir;
-    // Lines of 1000 bytes behind 72 to 74 empty lines put the first read's end
-    // (128 KiB) just before, between and after a CR LF; every line must come
-    // back whole, and no empty one.
+    // Lines of 100 bytes behind 0 to 99 empty lines: one of these puts each
+    // of the reader's refills just between a CR and its LF. Every line must
+    // come back whole, and no empty one.
     std::string bytes;
     std::size_t lines = 0;
-    while (bytes.size() < 3 * kMaxLineBytes) {
+    while (bytes.size() < 64 * 1024) {
         std::string line = "w" + std::to_string(lines++) + "&&";
-        line.resize(998, 'x');
+        line.resize(98, 'x');
         bytes += line + "\r\n";
     }
-    for (std::size_t shift : {0, 72, 73, 74}) {
+    for (std::size_t shift = 0; shift < 100; ++shift) {
         test::WriteFile(dir.file("list.txt"), std::string(shift, '\n') + bytes);
         std::size_t skipped = 0;
         auto entries = ReadAll(dir.file("list.txt"), WordListEncoding::Default, &skipped);
         ASSERT_TRUE(entries) << entries.error().message;
         ASSERT_EQ(entries->size(), lines);
-        EXPECT_EQ(skipped, shift);
+        ASSERT_EQ(skipped, shift);
         EXPECT_EQ(entries->back().first, u"w" + cp936::FromUtf8(std::to_string(lines - 1)));
     }
 

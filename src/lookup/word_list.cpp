@@ -4,8 +4,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <new>
 #include <unordered_map>
 
@@ -21,6 +23,7 @@ namespace torvik {
 namespace {
 
 constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
+constexpr std::size_t kFirstBufferBytes = 16 * 1024;
 constexpr std::size_t kBufferBytes = 2 * kMaxLineBytes;
 
 // Strict UTF-8: no overlong forms, no surrogates, nothing past U+10FFFF.
@@ -113,13 +116,18 @@ WordListReader WordListReader::FromDescriptor(int fd, std::string name, WordList
 }
 
 WordListReader::WordListReader(int fd, std::string name, WordListEncoding encoding)
-    : m_fd(fd), m_name(std::move(name)), m_encoding(encoding), m_buffer(kBufferBytes, '\0') {}
+    : m_fd(fd),
+      m_name(std::move(name)),
+      m_encoding(encoding),
+      m_buffer(new char[kFirstBufferBytes]),
+      m_capacity(kFirstBufferBytes) {}
 
 WordListReader::WordListReader(WordListReader&& other) noexcept
     : m_fd(std::exchange(other.m_fd, -1)),
       m_name(std::move(other.m_name)),
       m_encoding(other.m_encoding),
       m_buffer(std::move(other.m_buffer)),
+      m_capacity(other.m_capacity),
       m_begin(other.m_begin),
       m_end(other.m_end),
       m_atEnd(other.m_atEnd),
@@ -140,13 +148,19 @@ Error WordListReader::LineError(const std::string& what) const {
 
 Expected<void> WordListReader::Fill() {
     if (m_begin > 0) {
-        m_buffer.erase(0, m_begin);
+        std::memmove(m_buffer.get(), m_buffer.get() + m_begin, m_end - m_begin);
         m_end -= m_begin;
         m_begin = 0;
-        m_buffer.resize(kBufferBytes);
+    }
+    if (m_end == m_capacity) {
+        const std::size_t capacity = std::min(2 * m_capacity, kBufferBytes);
+        auto grown = std::make_unique_for_overwrite<char[]>(capacity);
+        std::memcpy(grown.get(), m_buffer.get(), m_end);
+        m_buffer = std::move(grown);
+        m_capacity = capacity;
     }
     for (;;) {
-        const ssize_t n = ::read(m_fd, m_buffer.data() + m_end, m_buffer.size() - m_end);
+        const ssize_t n = ::read(m_fd, m_buffer.get() + m_end, m_capacity - m_end);
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) return Error{"读取词表文件失败：" + m_name + "（" + DescribeErrno(errno) + "）"};
         if (n == 0) m_atEnd = true;
@@ -161,7 +175,7 @@ Expected<bool> WordListReader::NextRawLine(std::string_view& line) {
             if (m_buffer[m_begin] == '\n') ++m_begin;
             m_afterCr = false;
         }
-        const char* data = m_buffer.data();
+        const char* data = m_buffer.get();
         std::size_t end = m_begin;
         while (end < m_end && data[end] != '\n' && data[end] != '\r') ++end;
         const bool complete = end < m_end || (m_atEnd && end > m_begin);

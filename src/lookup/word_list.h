@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -75,7 +76,10 @@ private:
     int m_fd = -1;
     std::string m_name;
     WordListEncoding m_encoding;
-    std::string m_buffer;
+    // Grows from a small start up to twice the longest line, only as long
+    // lines need it.
+    std::unique_ptr<char[]> m_buffer;
+    std::size_t m_capacity = 0;
     std::size_t m_begin = 0;
     std::size_t m_end = 0;
     bool m_atEnd = false;

@@ -309,11 +309,16 @@ Expected<ImportSummary> AddRows(Connection& connection, const std::vector<std::s
             if (!*next) break;
             WordListEntry& entry = **next;
             ++entries;
-            if (paths.size() > 1) {
-                const auto [at, added] = firstList.try_emplace(PairKey(entry), index);
-                if (!added && at->second < index) {
+            if (index > 0 || paths.size() > 1) {
+                // The last list only looks pairs up: none comes after it.
+                const std::u16string key = PairKey(entry);
+                const auto found = firstList.find(key);
+                if (found != firstList.end() && found->second < index) {
                     ++list.duplicatesSkipped;
                     continue;
+                }
+                if (index + 1 < paths.size() && found == firstList.end()) {
+                    firstList.emplace(key, index);
                 }
             }
             appender->AddNew();

@@ -309,7 +309,7 @@ Expected<ImportSummary> AddRows(Connection& connection, const std::vector<std::s
             if (!*next) break;
             WordListEntry& entry = **next;
             ++entries;
-            if (index > 0 || paths.size() > 1) {
+            if (paths.size() > 1) {
                 // The last list only looks pairs up: none comes after it.
                 const std::u16string key = PairKey(entry);
                 const auto found = firstList.find(key);

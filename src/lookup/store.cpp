@@ -9,7 +9,6 @@
 #include <cctype>
 #include <cerrno>
 #include <cstdio>
-#include <cstring>
 
 #include "cp936.h"
 #include "safe_file.h"
@@ -252,28 +251,24 @@ Expected<void> CheckDictionaryTable(Connection& connection, std::string_view tab
     const std::string name(table);
     const std::string& path = connection.path();
     auto found =
-        connection.Query("select type, sql from sqlite_master where name = ?1 collate nocase",
+        connection.Query("select type, rootpage from sqlite_master where name = ?1 collate nocase",
                          {cp936::FromUtf8(name)});
     if (!found) return found.error();
     if (found->Eof()) return Error{"词典数据库中没有表 " + name + "：" + path};
     const std::string type = cp936::ToUtf8(found->Field(0));
-    const std::u16string sql = found->Field(1);
     if (type != "table") {
-        const std::string kind = type == "view"    ? "视图"
-                                 : type == "index" ? "索引"
-                                                   : type;
+        const std::string kind = type == "view" ? "视图" : type == "index" ? "索引" : type;
         return Error{"词典数据库中的 " + name + " 不是数据表（而是" + kind + "）：" + path};
     }
-    std::string start;
-    for (char16_t c : sql.substr(0, 14)) start += static_cast<char>(std::tolower(c & 0x7F));
-    if (start == "create virtual") {
+    // A virtual table has no pages of its own; its module decides what it reads.
+    if (found->IntField(1) == 0) {
         return Error{"词典数据库中的 " + name + " 是虚拟表，不是普通数据表：" + path};
     }
     auto columns =
         connection.Query("select name from pragma_table_info(?1)", {cp936::FromUtf8(name)});
     if (!columns) return columns.error();
     bool hasEn = false, hasCn = false;
-    for (; !columns->Eof();) {
+    while (!columns->Eof()) {
         const std::string column = cp936::ToUtf8(columns->Field(0));
         hasEn = hasEn || EqualsNoCase(column, "en");
         hasCn = hasCn || EqualsNoCase(column, "cn");
@@ -383,7 +378,8 @@ Expected<void> RowSet::MoveNext() {
     }
     m_eof = true;
     if (rc == SQLITE_DONE) return {};
-    return Error{"读取词典数据库失败：" + m_path + "（" + Describe(sqlite3_db_handle(m_stmt)) + "）"};
+    return Error{"读取词典数据库失败：" + m_path + "（" + Describe(sqlite3_db_handle(m_stmt)) +
+                 "）"};
 }
 
 RowAppender::RowAppender(RowAppender&& other) noexcept
@@ -424,7 +420,8 @@ Expected<void> RowAppender::Update() {
     const int rc = sqlite3_step(m_stmt);
     sqlite3_reset(m_stmt);
     if (rc != SQLITE_DONE) {
-        return Error{"写入数据库失败：" + m_path + "（" + Describe(sqlite3_db_handle(m_stmt)) + "）"};
+        return Error{"写入数据库失败：" + m_path + "（" + Describe(sqlite3_db_handle(m_stmt)) +
+                     "）"};
     }
     return {};
 }

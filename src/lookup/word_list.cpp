@@ -119,7 +119,7 @@ WordListReader::WordListReader(int fd, std::string name, WordListEncoding encodi
     : m_fd(fd),
       m_name(std::move(name)),
       m_encoding(encoding),
-      m_buffer(new char[kFirstBufferBytes]),
+      m_buffer(std::make_unique_for_overwrite<char[]>(kFirstBufferBytes)),
       m_capacity(kFirstBufferBytes) {}
 
 WordListReader::WordListReader(WordListReader&& other) noexcept
@@ -230,7 +230,9 @@ Expected<std::u16string> WordListReader::Decode(std::string_view bytes) {
     if (ascii) return std::u16string(bytes.begin(), bytes.end());
     auto text = cp936::Decode(bytes);
     if (!text) {
-        if (m_encoding == WordListEncoding::Default && m_allUtf8) return Error{Utf8Hint(m_name)};
+        if (m_encoding == WordListEncoding::Default && m_allUtf8) {
+            return Error{Utf8Hint(m_name) + "（见第 " + std::to_string(m_lineNumber) + " 行）"};
+        }
         return LineError("含有代码页 936 以外的字节（" + text.error().message + "）");
     }
     return text;

@@ -26,8 +26,14 @@ constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
 constexpr std::size_t kFirstBufferBytes = 16 * 1024;
 constexpr std::size_t kBufferBytes = 2 * kMaxLineBytes;
 
-// Strict UTF-8: no overlong forms, no surrogates, nothing past U+10FFFF.
-bool IsUtf8(std::string_view bytes) {
+enum class Utf8Reading { Invalid, Valid, Chinese };
+
+// Strict UTF-8 (no overlong forms, no surrogates, nothing past U+10FFFF), and
+// whether it reads as Chinese: CJK characters, punctuation or full-width forms.
+// Code page 936 text is often valid UTF-8 by chance, but then it reads as
+// accented Latin, Greek or Cyrillic, almost never as Chinese.
+Utf8Reading ReadAsUtf8(std::string_view bytes) {
+    bool chinese = false;
     for (std::size_t i = 0; i < bytes.size();) {
         const auto b = static_cast<unsigned char>(bytes[i]);
         if (b < 0x80) {
@@ -36,27 +42,36 @@ bool IsUtf8(std::string_view bytes) {
         }
         std::size_t length;
         unsigned char low = 0x80, high = 0xBF;
+        char32_t cp;
         if (b >= 0xC2 && b <= 0xDF) {
             length = 2;
+            cp = b & 0x1F;
         } else if (b >= 0xE0 && b <= 0xEF) {
             length = 3;
+            cp = b & 0x0F;
             if (b == 0xE0) low = 0xA0;
             if (b == 0xED) high = 0x9F;
         } else if (b >= 0xF0 && b <= 0xF4) {
             length = 4;
+            cp = b & 0x07;
             if (b == 0xF0) low = 0x90;
             if (b == 0xF4) high = 0x8F;
         } else {
-            return false;
+            return Utf8Reading::Invalid;
         }
-        if (i + length > bytes.size()) return false;
+        if (i + length > bytes.size()) return Utf8Reading::Invalid;
         for (std::size_t k = 1; k < length; ++k) {
             const auto c = static_cast<unsigned char>(bytes[i + k]);
-            if (c < (k == 1 ? low : 0x80) || c > (k == 1 ? high : 0xBF)) return false;
+            if (c < (k == 1 ? low : 0x80) || c > (k == 1 ? high : 0xBF)) {
+                return Utf8Reading::Invalid;
+            }
+            cp = cp << 6 | (c & 0x3F);
         }
+        chinese = chinese || (cp >= 0x3000 && cp <= 0x9FFF) || (cp >= 0xF900 && cp <= 0xFFEF) ||
+                  (cp >= 0x20000 && cp <= 0x3FFFF);
         i += length;
     }
-    return true;
+    return chinese ? Utf8Reading::Chinese : Utf8Reading::Valid;
 }
 
 bool IsAscii(std::string_view bytes) {
@@ -135,7 +150,7 @@ WordListReader::WordListReader(WordListReader&& other) noexcept
       m_lineNumber(other.m_lineNumber),
       m_linesSkipped(other.m_linesSkipped),
       m_allUtf8(other.m_allUtf8),
-      m_firstNonAsciiLine(other.m_firstNonAsciiLine),
+      m_firstChineseLine(other.m_firstChineseLine),
       m_lastLine(std::move(other.m_lastLine)) {}
 
 WordListReader::~WordListReader() {
@@ -209,7 +224,7 @@ Expected<std::u16string> WordListReader::Decode(std::string_view bytes) {
         bytes.remove_prefix(kUtf8Bom.size());
     }
     if (m_encoding == WordListEncoding::Utf8) {
-        if (!IsUtf8(bytes)) return LineError("不是有效的 UTF-8 文字");
+        if (ReadAsUtf8(bytes) == Utf8Reading::Invalid) return LineError("不是有效的 UTF-8 文字");
         std::u16string text = cp936::FromUtf8(bytes);
         for (std::size_t i = 0; i < text.size(); ++i) {
             if (text[i] >= 0x80 && !cp936::CodeOf(text[i])) {
@@ -223,9 +238,12 @@ Expected<std::u16string> WordListReader::Decode(std::string_view bytes) {
         return text;
     }
     const bool ascii = IsAscii(bytes);
-    if (m_encoding == WordListEncoding::Default && !ascii) {
-        m_allUtf8 = m_allUtf8 && IsUtf8(bytes);
-        if (m_firstNonAsciiLine == 0) m_firstNonAsciiLine = m_lineNumber;
+    if (m_encoding == WordListEncoding::Default && !ascii && m_allUtf8) {
+        const Utf8Reading reading = ReadAsUtf8(bytes);
+        m_allUtf8 = reading != Utf8Reading::Invalid;
+        if (reading == Utf8Reading::Chinese && m_firstChineseLine == 0) {
+            m_firstChineseLine = m_lineNumber;
+        }
     }
     if (ascii) return std::u16string(bytes.begin(), bytes.end());
     auto text = cp936::Decode(bytes);
@@ -246,8 +264,8 @@ Expected<std::optional<WordListEntry>> WordListReader::Next() {
         if (!*more) {
             // A list whose every non-ASCII line is also UTF-8 was written in
             // UTF-8: reading it as code page 936 would store mojibake.
-            if (m_encoding == WordListEncoding::Default && m_allUtf8 && m_firstNonAsciiLine != 0) {
-                return Error{Utf8Hint(m_name) + "（第 " + std::to_string(m_firstNonAsciiLine) +
+            if (m_encoding == WordListEncoding::Default && m_allUtf8 && m_firstChineseLine != 0) {
+                return Error{Utf8Hint(m_name) + "（第 " + std::to_string(m_firstChineseLine) +
                              " 行起有非 ASCII 文字）"};
             }
             return std::optional<WordListEntry>();

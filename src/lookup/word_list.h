@@ -23,8 +23,9 @@ std::optional<WordListEntry> SplitEntry(std::u16string_view line);
 
 /// How the bytes of a word list are read.
 enum class WordListEncoding {
-    /// Code page 936; a list that reads as UTF-8 with non-ASCII text, or that
-    /// starts with a UTF-8 byte-order mark, is refused rather than misread.
+    /// Code page 936; a list that is valid UTF-8 and reads as Chinese in it,
+    /// or that starts with a UTF-8 byte-order mark, is refused rather than
+    /// misread.
     Default,
     /// Code page 936, taken as given (for the rare list that only looks like UTF-8).
     Cp936,
@@ -87,9 +88,9 @@ private:
     std::size_t m_lineNumber = 0;
     std::size_t m_linesSkipped = 0;
     // Default encoding: whether every line so far was valid UTF-8, and the
-    // first line that was not plain ASCII.
+    // first line that read as Chinese in UTF-8.
     bool m_allUtf8 = true;
-    std::size_t m_firstNonAsciiLine = 0;
+    std::size_t m_firstChineseLine = 0;
     std::u16string m_lastLine;
 };
 

@@ -184,13 +184,22 @@ TEST(WordListReader, EncodingsAreNeverGuessedWrong) {
          {"第 2 行", "U+1F600"}},
         // 一 and 压模 in code page 936 happen to be valid UTF-8 as well, of
         // Cyrillic letters: no UTF-8 list of Chinese terms reads so.
-        {"code page 936 that is valid UTF-8", Gbk(u"one&&一\ndie pressing&&压模\n"),
-         WordListEncoding::Default, {{u"one", u"一"}, {u"die pressing", u"压模"}}, {}},
+        {"code page 936 that is valid UTF-8",
+         Gbk(u"one&&一\ndie pressing&&压模\n"),
+         WordListEncoding::Default,
+         {{u"one", u"一"}, {u"die pressing", u"压模"}},
+         {}},
         // Rarely, code page 936 reads as UTF-8 Chinese (洹板啊 as 䡰尡).
-        {"code page 936 that reads as UTF-8 Chinese", Gbk(u"x&&洹板啊\n"),
-         WordListEncoding::Default, {}, {"UTF-8"}},
-        {"the same, code page 936 asked for", Gbk(u"x&&洹板啊\n"), WordListEncoding::Cp936,
-         {{u"x", u"洹板啊"}}, {}},
+        {"code page 936 that reads as UTF-8 Chinese",
+         Gbk(u"x&&洹板啊\n"),
+         WordListEncoding::Default,
+         {},
+         {"UTF-8"}},
+        {"the same, code page 936 asked for",
+         Gbk(u"x&&洹板啊\n"),
+         WordListEncoding::Cp936,
+         {{u"x", u"洹板啊"}},
+         {}},
         {"ASCII only is either", "pi&&3.14\n", WordListEncoding::Default, {{u"pi", u"3.14"}}, {}},
     };
     test::TempDir dir;

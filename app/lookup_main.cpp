@@ -1,8 +1,11 @@
 // torvik-lookup: looks a keyword up in the application folder's dictionary.
-#include <CLI/CLI.hpp>
-#include <nlohmann/json.hpp>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <CLI/CLI.hpp>
 #include <iostream>
+#include <new>
+#include <nlohmann/json.hpp>
 
 #include "app_folder.h"
 #include "cli_text.h"
@@ -10,8 +13,22 @@
 #include "lookup.h"
 #include "page_folder.h"
 #include "result_page.h"
+#include "safe_file.h"
 
-int main(int argc, char** argv) {
+namespace {
+
+// Standard output failing (a full disk, a closed file) is an error of its own.
+int Print(const std::string& text) {
+    if (auto written = torvik::WriteAll(STDOUT_FILENO, text); !written) {
+        std::cerr << "torvik-lookup: 无法写入标准输出（" << written.error().message << "）\n";
+        return 1;
+    }
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) try {
     CLI::App app{"Torvik 词典查询：在本地词典中查找英文或中文词条\n"};
     torvik::cli::UseChineseHelp(app, "torvik-lookup");
     std::string appDir = torvik::ExecutableFolder();
@@ -25,6 +42,14 @@ int main(int argc, char** argv) {
     app.add_option("KEYWORD", keyword, "要查询的词（UTF-8）")->required();
     if (const int done = torvik::cli::Parse(app, argc, argv, "torvik-lookup"); done >= 0)
         return done;
+    if (appDir.empty()) {
+        std::cerr << "torvik-lookup: --app-dir 不能为空：它须指明应用程序目录\n";
+        return 2;
+    }
+    if (struct stat info{}; ::stat(appDir.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) {
+        std::cerr << "torvik-lookup: 应用程序目录不是一个可访问的文件夹：" << appDir << '\n';
+        return 1;
+    }
 
     const std::u16string typed = torvik::cp936::FromUtf8(keyword);
     auto result = torvik::LookUpLocal(appDir, typed);
@@ -51,21 +76,26 @@ int main(int argc, char** argv) {
             std::cerr << "torvik-lookup: " << path.error().message << '\n';
             return 1;
         }
-        std::cout << *path << '\n';
+        if (Print(*path + '\n') != 0) {
+            std::cerr << "torvik-lookup: 结果页本身已写出：" << *path << '\n';
+            return 1;
+        }
+        return 0;
     } else if (json) {
         nlohmann::json array = nlohmann::json::array();
         for (std::size_t k = 0; k < hits.count(); ++k) {
             array.push_back({{"text", torvik::cp936::ToUtf8(hits.text(k))}, {"score", hits.score(k)}});
         }
-        std::cout << array.dump(2) << '\n';
+        return Print(array.dump(2) + '\n');
     } else {
         std::string out;
         for (std::size_t k = 0; k < hits.count(); ++k) {
             out += torvik::cp936::ToUtf8(hits.text(k));
             out += '\n';
         }
-        std::cout << out;
+        return Print(out);
     }
-    std::cout.flush();
-    return std::cout ? 0 : 1;
+} catch (const std::bad_alloc&) {
+    std::cerr << "torvik-lookup: 内存不足，查询中止\n";
+    return 1;
 }

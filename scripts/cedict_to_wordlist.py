@@ -7,12 +7,14 @@ meaning of their own in a lookup, so they are dropped; what each rule removed
 is reported on standard error.
 
 Usage: cedict_to_wordlist.py INPUT OUTPUT
-The output is written to OUTPUT.tmp and renamed into place when complete.
+The output is written under a fresh name beside OUTPUT (created exclusively,
+so a planted link is never followed), synced, and renamed into place.
 """
 
 import os
 import re
 import sys
+import tempfile
 from collections import Counter
 
 ENTRY = re.compile(r"^(\S+) (\S+) \[([^\]]*)\] /(.*)/\s*$")
@@ -81,15 +83,21 @@ def main(argv):
     source, target = argv[1], argv[2]
     removed = Counter()
     written = 0
-    temporary = target + ".tmp"
+    temporary = None
     try:
-        with open(source, encoding="utf-8") as inp, open(temporary, "wb") as out:
-            for data in convert(inp, removed):
-                out.write(data)
-                written += 1
+        with open(source, encoding="utf-8") as inp:
+            folder, name = os.path.split(os.path.abspath(target))
+            handle, temporary = tempfile.mkstemp(prefix=name + ".partial-", dir=folder)
+            os.fchmod(handle, 0o644)
+            with os.fdopen(handle, "wb") as out:
+                for data in convert(inp, removed):
+                    out.write(data)
+                    written += 1
+                out.flush()
+                os.fsync(out.fileno())
         os.replace(temporary, target)
     except (OSError, UnicodeDecodeError) as error:
-        if os.path.exists(temporary):
+        if temporary and os.path.exists(temporary):
             os.remove(temporary)
         print(f"转换失败：{source} → {target}：{error}", file=sys.stderr)
         return 1

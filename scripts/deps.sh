@@ -9,6 +9,7 @@ TORVIK_PACKAGES=(
   fonts-noto-cjk libjs-jquery python3
   xvfb xauth x11-apps imagemagick xdotool
   help2man lintian desktop-file-utils appstream
+  clang libfuzzer-14-dev strace
 )
 
 torvik_ensure_packages() {

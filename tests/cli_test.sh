@@ -41,9 +41,26 @@ check "declined exit" 2 $?
 "$bin/torvik-lookup" --app-dir "$app" "   " 2>"$work/err"
 check "blank exit" 2 $?
 "$bin/torvik-lookup" --app-dir "$work/nowhere" gear 2>"$work/err"
+check "missing folder exit" 1 $?
+grep -q "$work/nowhere" "$work/err"
+check "missing folder named" 0 $?
+mkdir "$work/empty-app"
+"$bin/torvik-lookup" --app-dir "$work/empty-app" gear 2>"$work/err"
 check "missing db exit" 1 $?
-grep -q "$work/nowhere/data/dict.mdb" "$work/err"
+grep -q "找不到词典数据库：$work/empty-app/data/dict.mdb" "$work/err"
 check "missing db named" 0 $?
+
+# Standard output that cannot be written is an error on standard error.
+"$bin/torvik-lookup" --app-dir "$app" gear >/dev/full 2>"$work/err"
+check "full stdout exit" 1 $?
+check "full stdout said" yes "$(grep -q '标准输出' "$work/err" && echo yes || echo no)"
+"$bin/torvik-lookup" --app-dir "$app" --page gear >/dev/full 2>"$work/err"
+check "full stdout with page exit" 1 $?
+check "full stdout with page said" yes "$(grep -q '标准输出' "$work/err" && grep -q "$app/tmp/temp.html" "$work/err" && echo yes || echo no)"
+"$bin/torvik-lookup" --app-dir "" gear 2>"$work/err"
+check "empty app dir exit" 2 $?
+"$bin/torvik-lookup" --app-dir "$work/list.txt" gear 2>"$work/err"
+check "file as app dir exit" 1 $?
 
 before=$(md5sum < "$app/data/dict.mdb")
 "$bin/torvik-build" create "$app/data/dict.mdb" 2>"$work/err"

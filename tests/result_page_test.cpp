@@ -76,11 +76,13 @@ TEST(ResultPage, PageWithoutHitsOpensWithTheNoticeAndSnippet) {
 }
 
 TEST(ResultPage, HitsStandBetweenTheTemplates) {
-    const std::string page = Render(Hits({u"gear:齿轮", u"a>b>c:x", u"i<j & k:\U0001F600"}));
+    const std::string page =
+        Render(Hits({u"gear:齿轮", u"a>b>c:x", u"i<j & k:\U0001F600", u"two\r\nlines:\n"}));
     const std::string expected = Gbk(HeadTemplate()) + "\r\n" +
                                  "<li>\r\n" + Gbk(u"gear:齿轮<br>") + "\r\n</li>\r\n" +
                                  "<li>\r\n" + Gbk(u"a二b二c:x<br>") + "\r\n</li>\r\n" +
                                  "<li>\r\ni&lt;j &amp; k:&#128512;<br>\r\n</li>\r\n" +
+                                 "<li>\r\ntwo&#13;&#10;lines:&#10;<br>\r\n</li>\r\n" +
                                  Gbk(TailTemplate()) + "\r\n";
     EXPECT_EQ(page, expected);
     EXPECT_EQ(page.substr(page.size() - 11), "</html>\r\n\r\n");
@@ -127,7 +129,31 @@ TEST(ResultPage, UnwritablePageIsAnErrorAndLeavesNothingBehind) {
     if (!root) {
         EXPECT_EQ(test::ReadFile(dir.file("tmp/temp.html")), "previous page");
     }
-    EXPECT_FALSE(std::filesystem::exists(dir.file("tmp/temp.html.partial")));
+    for (const auto& entry : std::filesystem::directory_iterator(dir.file("tmp"))) {
+        EXPECT_EQ(entry.path().filename(), "temp.html");
+    }
+}
+
+TEST(ResultPage, PlantedLinksAndPipesAreReplacedNeverFollowed) {
+    test::TempDir dir;
+    std::filesystem::create_directories(dir.file("tmp"));
+    test::WriteFile(dir.file("victim"), "someone else's file");
+    // Links at the page and at the name earlier versions wrote it through.
+    std::filesystem::create_symlink(dir.file("victim"), dir.file("tmp/temp.html"));
+    std::filesystem::create_symlink(dir.file("victim"), dir.file("tmp/temp.html.partial"));
+    auto page =
+        WriteResultPage(Hits({u"a:1"}), dir.path(), HeadTemplate(), TailTemplate(), LinkSnippet());
+    ASSERT_TRUE(page) << page.error().message;
+    EXPECT_EQ(test::ReadFile(dir.file("victim")), "someone else's file");
+    EXPECT_FALSE(std::filesystem::is_symlink(dir.file("tmp/temp.html")));
+    EXPECT_EQ(test::ReadFile(*page), Render(Hits({u"a:1"})));
+
+    // A pipe in the page's place would block an open for writing.
+    std::filesystem::remove(dir.file("tmp/temp.html"));
+    ASSERT_EQ(::mkfifo(dir.file("tmp/temp.html").c_str(), 0600), 0);
+    ASSERT_TRUE(
+        WriteResultPage(Hits({u"b:2"}), dir.path(), HeadTemplate(), TailTemplate(), LinkSnippet()));
+    EXPECT_EQ(test::ReadFile(dir.file("tmp/temp.html")), Render(Hits({u"b:2"})));
 }
 
 }  // namespace

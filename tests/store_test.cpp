@@ -1,9 +1,13 @@
 #include "store.h"
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
+#include <sys/stat.h>
 
+#include <algorithm>
 #include <filesystem>
 
+#include "lookup.h"
 #include "masking.h"
 #include "test_support.h"
 
@@ -47,6 +51,16 @@ TEST(Store, CreateRefusesAnExistingFile) {
     EXPECT_NE(again.error().message.find(path), std::string::npos);
     EXPECT_EQ(std::filesystem::file_size(path), size);
     EXPECT_FALSE(Connection::Create(dir.file("x.mdb"), "main; drop"));
+    // A link in the new file's place, even one to nowhere, is not followed.
+    std::filesystem::create_symlink(dir.file("elsewhere.mdb"), dir.file("link.mdb"));
+    EXPECT_FALSE(Connection::Create(dir.file("link.mdb"), "main"));
+    EXPECT_FALSE(std::filesystem::exists(dir.file("elsewhere.mdb")));
+    std::vector<std::string> left;
+    for (const auto& entry : std::filesystem::directory_iterator(dir.path())) {
+        left.push_back(entry.path().filename());
+    }
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(left, (std::vector<std::string>{"dict.mdb", "link.mdb"}));
 }
 
 TEST(Store, RowsComeBackInTheOrderAddedAndSurviveUnchanged) {
@@ -100,6 +114,91 @@ TEST(Store, ReadOnlyConnectionCannotWrite) {
     auto stored = appender->Update();
     ASSERT_FALSE(stored);
     EXPECT_NE(stored.error().message.find(path), std::string::npos);
+}
+
+// A database file made by SQLite itself from `sql`, as another program would.
+void MakeDatabase(const std::string& path, const char* sql) {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+    char* error = nullptr;
+    const int rc = sqlite3_exec(db, sql, nullptr, nullptr, &error);
+    sqlite3_close(db);
+    ASSERT_EQ(rc, SQLITE_OK) << (error ? error : "");
+}
+
+TEST(Store, ForeignDictionariesAreRefusedByName) {
+    struct Case {
+        const char* name;
+        const char* sql;  // nullptr: the file is made otherwise
+        std::string says;
+    };
+    const Case cases[] = {
+        {"main without cn", "create table main(en text)", "缺少列 cn"},
+        {"main without en", "create table main(cn text, english text)", "缺少列 en"},
+        {"no main", "create table dict(en, cn)", "没有表 main"},
+        {"main a view", "create table t(en, cn); create view main as select * from t", "视图"},
+        {"main a recursive view",
+         "create view main as with recursive r(x) as (select 1 union all select x + 1 from r) "
+         "select x as en, x as cn from r",
+         "视图"},
+        {"main a virtual table", "create virtual table main using fts5(en, cn)", "虚拟表"},
+        {"empty file", nullptr, "没有表 main"},
+        {"not a database", nullptr, "不是数据库文件"},
+    };
+    for (const auto& c : cases) {
+        TempDir dir;
+        std::filesystem::create_directories(dir.file("data"));
+        const std::string path = dir.file("data/dict.mdb");
+        if (c.sql) {
+            MakeDatabase(path, c.sql);
+        } else {
+            test::WriteFile(path, std::string(c.name) == "empty file"
+                                      ? ""
+                                      : std::string(4096, 'x') + " this is no database");
+        }
+        auto hits = LookUpLocal(dir.path(), u"gear");
+        ASSERT_FALSE(hits) << c.name;
+        EXPECT_NE(hits.error().message.find(c.says), std::string::npos)
+            << c.name << ": " << hits.error().message;
+        EXPECT_NE(hits.error().message.find(path), std::string::npos) << c.name;
+    }
+}
+
+TEST(Store, OddFilesInTheDictionarysPlaceAreRefusedWithoutOpening) {
+    TempDir dir;
+    std::filesystem::create_directories(dir.file("data"));
+    const std::string path = dir.file("data/dict.mdb");
+    // Opening a pipe for reading would wait for a writer forever.
+    ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+    auto pipe = LookUpLocal(dir.path(), u"gear");
+    ASSERT_FALSE(pipe);
+    EXPECT_NE(pipe.error().message.find("命名管道"), std::string::npos) << pipe.error().message;
+    std::filesystem::remove(path);
+    std::filesystem::create_directories(path);
+    auto folder = LookUpLocal(dir.path(), u"gear");
+    ASSERT_FALSE(folder);
+    EXPECT_NE(folder.error().message.find("文件夹"), std::string::npos) << folder.error().message;
+}
+
+TEST(Store, ReadersNeitherWaitForLocksNorReadJournals) {
+    TempDir dir;
+    test::MakeAppFolder(dir.path(), {{u"gear", u"齿轮"}}, /*indexed=*/true);
+    const std::string path = dir.file("data/dict.mdb");
+    // Another program holds the file locked for writing, and a journal it
+    // left lies beside it.
+    test::WriteFile(path + "-journal", std::string(2048, '\x5A'));
+    sqlite3* writer = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &writer), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(writer, "PRAGMA locking_mode=EXCLUSIVE; BEGIN EXCLUSIVE", nullptr,
+                           nullptr, nullptr),
+              SQLITE_OK);
+    for (std::u16string keyword : {u"gear", u"齿轮"}) {
+        auto hits = LookUpLocal(dir.path(), keyword);
+        ASSERT_TRUE(hits) << hits.error().message;
+        ASSERT_TRUE(*hits);
+        EXPECT_EQ((*hits)->count(), 1u);
+    }
+    sqlite3_close(writer);
 }
 
 }  // namespace

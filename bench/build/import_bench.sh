@@ -16,27 +16,33 @@ trap 'rm -rf "$work"' EXIT
 lines=$(grep -c '&&' "$list")
 echo "word list: $list ($lines entries, $(du -h "$list" | cut -f1))"
 
-measure() {
-  local label="$1"; shift
+measure() {  # measure LABEL ENTRIES COMMAND...
+  local label="$1" entries="$2"; shift 2
   /usr/bin/time -v -o "$work/time" "$@" >"$work/stdout" 2>"$work/stderr" ||
     { cat "$work/stderr" "$work/time" >&2; exit 1; }
   local seconds rss
   seconds=$(awk -F': ' '/Elapsed \(wall clock\)/ {n = split($2, t, ":"); s = 0; for (i = 1; i <= n; i++) s = s * 60 + t[i]; print s}' "$work/time")
   rss=$(awk -F': ' '/Maximum resident set size/ {print $2}' "$work/time")
-  awk -v l="$label" -v s="$seconds" -v n="$lines" -v r="$rss" \
+  awk -v l="$label" -v s="$seconds" -v n="$entries" -v r="$rss" \
     'BEGIN { printf "%-16s %8.2f s  %9.0f entries/s  peak %6.1f MiB\n", l, s, n / s, r / 1024 }'
   sed 's/^/    /' "$work/stdout"
 }
 
 "$tool" create "$work/dict.mdb" >/dev/null
-measure "masked import" "$tool" import "$list" "$work/dict.mdb"
+measure "masked import" "$lines" "$tool" import "$list" "$work/dict.mdb"
 "$tool" create-plain "$work/web.mdb" >/dev/null
-measure "plain import" "$tool" import-plain "$list" "$work/web.mdb"
-measure "conversion" "$tool" convert "$list" "$work/a.csv"
+measure "plain import" "$lines" "$tool" import-plain "$list" "$work/web.mdb"
+measure "conversion" "$lines" "$tool" convert "$list" "$work/a.csv"
+# Two lists in one import, as the default dictionary is built: the bundled
+# engineering terms first, then the large list, repeats of the first skipped.
+iconv -f UTF-8 -t CP936 "$root/data/engineering-terms.txt" >"$work/terms.txt"
+"$tool" create "$work/layered.mdb" >/dev/null
+measure "two-list import" "$((lines + $(grep -c '&&' "$work/terms.txt")))" \
+  "$tool" import "$work/terms.txt" "$list" "$work/layered.mdb"
 echo "database: $(du -h "$work/dict.mdb" | cut -f1), conversion output: $(du -h "$work/a.csv" | cut -f1)"
 
 # The CC-CEDICT converter itself, when fetch-cedict.sh has left the source behind.
 source_u8="$root/.cache/cedict/cedict_ts.u8"
 if [ -s "$source_u8" ]; then
-  measure "cedict converter" python3 "$root/scripts/cedict_to_wordlist.py" "$source_u8" "$work/cedict.txt"
+  measure "cedict converter" "$lines" python3 "$root/scripts/cedict_to_wordlist.py" "$source_u8" "$work/cedict.txt"
 fi

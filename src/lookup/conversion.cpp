@@ -1,9 +1,9 @@
 #include "conversion.h"
 
-#include <cstdio>
-#include <fstream>
+#include <new>
 
 #include "cp936.h"
+#include "safe_file.h"
 
 namespace torvik {
 
@@ -35,47 +35,55 @@ std::u16string ConversionBlock(long number, const WordListEntry& entry) {
 }
 
 Expected<ConversionSummary> ConvertWordList(const std::string& wordListPath,
-                                            const std::string& outputPath) {
-    auto list = ReadWordList(wordListPath);
-    if (!list) return list.error();
-    if (list->entries.empty()) {
-        return Error{"词表为空，没有可转换的词条：" + wordListPath + "（未写入 " + outputPath +
-                     "）"};
+                                            const std::string& outputPath,
+                                            WordListEncoding encoding) try {
+    if (auto converter = cp936::CheckConverter(); !converter) return converter.error();
+    auto reader = WordListReader::Open(wordListPath, encoding);
+    if (!reader) return reader.error();
+    auto output = ReplacementFile::Create(outputPath, 0666);
+    if (!output) {
+        return Error{"无法写入转换结果：" + outputPath + "（" + output.error().message + "）"};
     }
 
     ConversionSummary summary;
-    summary.linesSkipped = list->linesSkipped;
-    std::string bytes;
     long number = kFirstEntryNumber;
-    for (const WordListEntry& entry : list->entries) {
-        auto encoded = cp936::Encode(ConversionBlock(number, entry), false);
+    // Blocks are gathered into pieces of about this size before each write.
+    constexpr std::size_t kChunkBytes = 256 * 1024;
+    std::string bytes;
+    for (;;) {
+        auto next = reader->Next();
+        if (!next) return next.error();
+        if (!*next) break;
+        auto encoded = cp936::Encode(ConversionBlock(number, **next), false);
         if (!encoded) {
             return Error{"无法转换词表 " + wordListPath + " 的词条 " +
-                         cp936::ToUtf8(entry.english) + "：" + encoded.error().message};
+                         cp936::ToUtf8((*next)->english) + "：" + encoded.error().message};
         }
         bytes += *encoded;
+        if (bytes.size() >= kChunkBytes) {
+            if (auto written = output->Write(bytes); !written) {
+                return Error{"写入转换结果失败：" + outputPath + "（" + written.error().message +
+                             "）"};
+            }
+            bytes.clear();
+        }
         summary.lastNumber = number;
         ++number;
         ++summary.entriesWritten;
     }
-
-    const std::string temporary = outputPath + ".tmp";
-    {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        if (!out)
-            return Error{"无法写入转换结果：" + outputPath + "（无法创建 " + temporary + "）"};
-        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-        out.close();
-        if (!out) {
-            std::remove(temporary.c_str());
-            return Error{"写入转换结果失败：" + temporary};
-        }
+    summary.linesSkipped = reader->linesSkipped();
+    if (summary.entriesWritten == 0) {
+        return Error{"词表为空，没有可转换的词条：" + wordListPath + "（未写入 " + outputPath +
+                     "）"};
     }
-    if (std::rename(temporary.c_str(), outputPath.c_str()) != 0) {
-        std::remove(temporary.c_str());
-        return Error{"无法写入转换结果：" + outputPath};
+    auto written = output->Write(bytes);
+    if (written) written = output->Commit();
+    if (!written) {
+        return Error{"写入转换结果失败：" + outputPath + "（" + written.error().message + "）"};
     }
     return summary;
+} catch (const std::bad_alloc&) {
+    return Error{"内存不足，转换中止：" + wordListPath + "（未写入 " + outputPath + "）"};
 }
 
 }  // namespace torvik

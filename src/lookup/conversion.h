@@ -27,13 +27,14 @@ struct ConversionSummary {
     long lastNumber = 0;           ///< number of the last block written
 };
 
-/// Converts a code-page-936 word list into the numbered text `outputPath`
-/// (code page 936), numbering from kFirstEntryNumber without an upper limit.
-/// The whole list is read and checked first; the output is written to a
-/// temporary file beside it and renamed into place only when complete, so on
-/// any error (missing list, a line without "&&", an empty list, an unwritable
-/// folder) the previous output is left as it was. Errors name the file.
+/// Converts a word list into the numbered text `outputPath` (code page 936),
+/// numbering from kFirstEntryNumber without an upper limit. The list is read
+/// as a stream into a fresh file beside the output, which replaces the output
+/// only when complete and synced, so on any error (missing list, a line
+/// without "&&", an empty list, an unwritable folder, a full disk) the
+/// previous output is left as it was. Errors name the file.
 Expected<ConversionSummary> ConvertWordList(const std::string& wordListPath,
-                                            const std::string& outputPath);
+                                            const std::string& outputPath,
+                                            WordListEncoding encoding = WordListEncoding::Default);
 
 }  // namespace torvik

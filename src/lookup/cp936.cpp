@@ -4,6 +4,7 @@
 
 #include <array>
 #include <atomic>
+#include <cerrno>
 #include <cstdio>
 #include <mutex>
 
@@ -13,8 +14,10 @@ namespace {
 // One iconv conversion of a single character. Each thread keeps its own
 // descriptors: iconv_t carries shift state and is not thread-safe.
 class Converter {
-public:
-    Converter(const char* to, const char* from) : m_cd(iconv_open(to, from)) {}
+  public:
+    Converter(const char* to, const char* from) : m_cd(iconv_open(to, from)) {
+        if (m_cd == reinterpret_cast<iconv_t>(-1)) m_error = errno;
+    }
     ~Converter() {
         if (m_cd != reinterpret_cast<iconv_t>(-1)) iconv_close(m_cd);
     }
@@ -35,8 +38,12 @@ public:
         return static_cast<int>(outCapacity - outLeft);
     }
 
-private:
+    /// errno of a failed open, 0 when open.
+    int error() const { return m_error; }
+
+  private:
     iconv_t m_cd;
+    int m_error = 0;
 };
 
 Converter& Decoder() {
@@ -166,6 +173,22 @@ void AppendUtf8(std::string& out, char32_t cp) {
 }
 
 }  // namespace
+
+Expected<void> CheckConverter() {
+    for (Converter* converter : {&Decoder(), &Encoder()}) {
+        if (converter->error() == ENOMEM) return Error{"内存不足，无法载入代码页 936 的转换表"};
+        if (converter->error() != 0) {
+            return Error{"系统缺少代码页 936（GBK）的转换模块（glibc 的 gconv 模块 CP936），"
+                         "无法转换文字"};
+        }
+    }
+    // A module that opens yet maps wrongly would mask every term wrongly.
+    static const bool sane = CodeOf(u'中') == static_cast<std::int16_t>(0xD6D0) &&
+                             CodeOf(u'齿') == static_cast<std::int16_t>(0xB3DD) &&
+                             CharOf(static_cast<std::int16_t>(0xD6E1)) == u'轴';
+    if (!sane) return Error{"系统的代码页 936（GBK）转换模块给出错误的字符，无法转换文字"};
+    return {};
+}
 
 std::optional<std::int16_t> CodeOf(char16_t unit) {
     if (unit < 0x80) return static_cast<std::int16_t>(unit);

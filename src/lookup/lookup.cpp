@@ -1,7 +1,9 @@
 #include "lookup.h"
 
+#include <new>
 
 #include "app_folder.h"
+#include "cp936.h"
 #include "dictionary_search.h"
 #include "masking.h"
 #include "store.h"
@@ -49,9 +51,8 @@ std::u16string_view TrimSpaces(std::u16string_view text) {
 }
 
 Expected<std::optional<HitList>> LookUpLocal(std::string_view appFolder,
-                                             std::u16string_view keyword) {
-    auto connection =
-        Connection::Open(ConnectionString(DictionaryPath(appFolder)), Connection::Mode::ReadOnly);
+                                             std::u16string_view keyword) try {
+    auto connection = OpenDictionary(DictionaryPath(appFolder));
     if (!connection) return connection.error();
 
     if (keyword.size() < 2) return std::optional<HitList>();
@@ -59,6 +60,7 @@ Expected<std::optional<HitList>> LookUpLocal(std::string_view appFolder,
     // All spaces: nothing to search for, and no length to score against.
     if (trimmed.empty()) return std::optional<HitList>();
 
+    if (auto converter = cp936::CheckConverter(); !converter) return converter.error();
     const bool chinese = trimmed.front() > u'~';
     const std::string column = chinese ? "cn" : "en";
     InstallDictionaryFunctions(connection->handle());
@@ -91,6 +93,8 @@ Expected<std::optional<HitList>> LookUpLocal(std::string_view appFolder,
         if (auto next = rows->MoveNext(); !next) return next.error();
     }
     return std::optional<HitList>(HitList::FromStoreOrder(std::move(texts), std::move(scores)));
+} catch (const std::bad_alloc&) {
+    return Error{"内存不足，无法完成查询：" + DictionaryPath(appFolder)};
 }
 
 }  // namespace torvik

@@ -5,11 +5,12 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstring>
 #include <initializer_list>
+#include <new>
 
 #include "app_folder.h"
 #include "cp936.h"
+#include "safe_file.h"
 
 namespace torvik {
 namespace {
@@ -157,7 +158,8 @@ std::u16string BuildTail() {
 }
 
 // Hit text as written: ">" becomes "二"; "<" and "&" are escaped so dictionary
-// text can neither vanish into markup nor inject it.
+// text can neither vanish into markup nor inject it, and a line end inside a
+// hit (only a foreign database holds one) stays on the hit's own line.
 std::u16string HitLine(std::u16string_view hit) {
     std::u16string line;
     line.reserve(hit.size() + 8);
@@ -166,6 +168,8 @@ std::u16string HitLine(std::u16string_view hit) {
             case u'>': line += u'二'; break;
             case u'<': line += u"&lt;"; break;
             case u'&': line += u"&amp;"; break;
+            case u'\r': line += u"&#13;"; break;
+            case u'\n': line += u"&#10;"; break;
             default: line += c;
         }
     }
@@ -179,8 +183,8 @@ void Write(std::string& page, std::u16string_view text) {
     page += "\r\n";
 }
 
-Error PageError(const std::string& path, int error) {
-    return Error{"无法写入结果页：" + path + "（" + std::strerror(error) + "）"};
+Error PageError(const std::string& path, const std::string& reason) {
+    return Error{"无法写入结果页：" + path + "（" + reason + "）"};
 }
 
 }  // namespace
@@ -222,38 +226,27 @@ std::string RenderResultPage(const HitList& hits, std::u16string_view headTempla
 Expected<std::string> WriteResultPage(const HitList& hits, std::string_view appFolder,
                                       std::u16string_view headTemplate,
                                       std::u16string_view tailTemplate,
-                                      std::u16string_view linkSnippet) {
+                                      std::u16string_view linkSnippet) try {
     const std::string path = ResultPagePath(appFolder);
     // Prove the page itself is writable before replacing it: a read-only page
-    // must stay as it is, even though the folder would allow a rename.
-    if (const int probe = ::open(path.c_str(), O_WRONLY | O_CLOEXEC); probe >= 0) {
+    // must stay as it is, even though the folder would allow a rename. A link,
+    // pipe or other odd file in its place is not opened, only replaced.
+    struct stat info {};
+    if (::lstat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode)) {
+        const int probe = ::open(path.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (probe < 0) return PageError(path, DescribeErrno(errno));
         ::close(probe);
-    } else if (errno != ENOENT) {
-        return PageError(path, errno);
     }
 
     const std::string page = RenderResultPage(hits, headTemplate, tailTemplate, linkSnippet);
-    std::string partial = path + ".partial";
-    const int fd = ::open(partial.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) return PageError(path, errno);
-    std::size_t written = 0;
-    while (written < page.size()) {
-        const ssize_t n = ::write(fd, page.data() + written, page.size() - written);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            const int error = errno;
-            ::close(fd);
-            ::unlink(partial.c_str());
-            return PageError(path, error);
-        }
-        written += static_cast<std::size_t>(n);
-    }
-    if (::close(fd) != 0 || ::rename(partial.c_str(), path.c_str()) != 0) {
-        const int error = errno;
-        ::unlink(partial.c_str());
-        return PageError(path, error);
-    }
+    auto file = ReplacementFile::Create(path, 0666);
+    if (!file) return PageError(path, file.error().message);
+    auto written = file->Write(page);
+    if (written) written = file->Commit();
+    if (!written) return PageError(path, written.error().message);
     return path;
+} catch (const std::bad_alloc&) {
+    return PageError(ResultPagePath(appFolder), DescribeErrno(ENOMEM));
 }
 
 }  // namespace torvik

@@ -1,14 +1,17 @@
 #include "store.h"
 
-#include <sqlite3.h>
 #include <fcntl.h>
+#include <sqlite3.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
-#include <cstring>
+#include <cstdio>
+
+#include "cp936.h"
+#include "safe_file.h"
 
 namespace torvik {
 namespace {
@@ -27,9 +30,87 @@ bool EqualsNoCase(std::string_view a, std::string_view b) {
     return a.size() == b.size() && StartsWithNoCase(a, b);
 }
 
-bool FileExists(const std::string& path) {
+}  // namespace
+
+// The checks SQLite would not make, or would make with a vaguer word: a
+// missing file or folder, no permission, and a pipe or device that an open
+// could hang on.
+Expected<void> CheckDatabaseFile(const std::string& path) {
     struct stat info {};
-    return ::stat(path.c_str(), &info) == 0;
+    if (::stat(path.c_str(), &info) != 0) {
+        const int error = errno;
+        if (error == ENOENT || error == ENOTDIR) return Error{"找不到词典数据库：" + path};
+        if (error == EACCES) {
+            return Error{"没有权限访问词典数据库：" + path + "（无法进入它所在的文件夹）"};
+        }
+        return Error{"无法访问词典数据库：" + path + "（" + DescribeErrno(error) + "）"};
+    }
+    if (!S_ISREG(info.st_mode)) {
+        return Error{"词典数据库不是普通文件（是" + std::string(FileKindName(info.st_mode)) +
+                     "）：" + path};
+    }
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        const int error = errno;
+        if (error == EACCES) return Error{"没有权限读取词典数据库：" + path};
+        return Error{"无法打开词典数据库：" + path + "（" + DescribeErrno(error) + "）"};
+    }
+    ::close(fd);
+    return {};
+}
+
+namespace {
+
+// A URI that opens `path` as immutable: no locks taken or waited for, no
+// journal looked at.
+std::string ImmutableUri(const std::string& path) {
+    std::string uri = !path.empty() && path[0] == '/' ? "file://" : "file:";
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    for (const char ch : path) {
+        const auto c = static_cast<unsigned char>(ch);
+        if (std::isalnum(c) || c == '/' || c == '.' || c == '_' || c == '-' || c == '~') {
+            uri += ch;
+        } else {
+            uri += '%';
+            uri += kHex[c >> 4];
+            uri += kHex[c & 0xF];
+        }
+    }
+    return uri + "?immutable=1";
+}
+
+std::string ReasonFor(sqlite3* db) {
+    const int code = sqlite3_extended_errcode(db);
+    switch (code & 0xFF) {
+        case SQLITE_NOMEM:
+            return "内存不足";
+        case SQLITE_FULL:
+            return "磁盘已满";
+        case SQLITE_BUSY:
+        case SQLITE_LOCKED:
+            return "被其他程序锁定";
+        case SQLITE_READONLY:
+            return "只读，无法写入";
+        case SQLITE_PERM:
+            return "没有权限";
+        case SQLITE_CORRUPT:
+            return "文件已损坏";
+        case SQLITE_NOTADB:
+            return "不是数据库文件";
+        case SQLITE_CANTOPEN:
+        case SQLITE_IOERR:
+            if (const int error = sqlite3_system_errno(db); error != 0) return DescribeErrno(error);
+            return (code & 0xFF) == SQLITE_IOERR ? "读写出错" : "无法打开";
+        default:
+            return {};
+    }
+}
+
+// "reason：SQLite's own words", or only the latter where we have no reason.
+std::string Describe(sqlite3* db) {
+    const std::string reason = ReasonFor(db);
+    const std::string detail = sqlite3_errmsg(db);
+    return reason.empty() ? detail : reason + "：" + detail;
 }
 
 bool IsPlainName(std::string_view name) {
@@ -58,49 +139,79 @@ Expected<std::string> DataSourceOf(std::string_view connectionString) {
 Expected<Connection> Connection::Open(std::string_view connectionString, Mode mode) {
     auto path = DataSourceOf(connectionString);
     if (!path) return path.error();
-    if (!FileExists(*path)) return Error{"找不到词典数据库：" + *path};
+    if (auto file = CheckDatabaseFile(*path); !file) return file.error();
 
     sqlite3* db = nullptr;
     // One connection per handler on one thread: no need for SQLite's own locking.
-    const int flags = (mode == Mode::ReadOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE) |
-                      SQLITE_OPEN_NOMUTEX;
-    const int rc = sqlite3_open_v2(path->c_str(), &db, flags, nullptr);
+    int flags = SQLITE_OPEN_NOMUTEX;
+    std::string name = *path;
+    if (mode == Mode::ReadOnly) {
+        flags |= SQLITE_OPEN_READONLY | SQLITE_OPEN_URI;
+        name = ImmutableUri(*path);
+    } else {
+        flags |= SQLITE_OPEN_READWRITE;
+    }
+    const int rc = sqlite3_open_v2(name.c_str(), &db, flags, nullptr);
     Connection connection(db, *path);
     if (rc != SQLITE_OK) return connection.errorFor("无法打开词典数据库");
-    sqlite3_busy_timeout(db, 2000);
-    // Reading through the page cache costs more than mapping the file for a
-    // scan that touches every page once.
-    sqlite3_exec(db, "PRAGMA mmap_size=268435456", nullptr, nullptr, nullptr);
-    // A file that is not a database only shows on the first read.
-    if (auto check = connection.Execute("SELECT count(*) FROM sqlite_master"); !check) {
-        return check.error();
+    if (mode == Mode::ReadOnly) {
+        // Reading through the page cache costs more than mapping the file for a
+        // scan that touches every page once.
+        sqlite3_exec(db, "PRAGMA mmap_size=268435456", nullptr, nullptr, nullptr);
+    } else if (mode == Mode::ReadWrite) {
+        sqlite3_busy_timeout(db, 2000);
+    } else {
+        for (const char* pragma : {"PRAGMA locking_mode=EXCLUSIVE", "PRAGMA journal_mode=OFF",
+                                   "PRAGMA synchronous=OFF"}) {
+            if (auto set = connection.Execute(pragma); !set) return set.error();
+        }
     }
+    // A file that is not a database only shows on the first read.
+    sqlite3_stmt* probe = nullptr;
+    int step = sqlite3_prepare_v2(db, "SELECT count(*) FROM sqlite_master", -1, &probe, nullptr);
+    if (step == SQLITE_OK) step = sqlite3_step(probe);
+    sqlite3_finalize(probe);
+    if (step != SQLITE_ROW) return connection.errorFor("无法读取词典数据库");
     return connection;
 }
 
 Expected<void> Connection::Create(const std::string& path, std::string_view table) {
     if (!IsPlainName(table)) return Error{"无效的表名：" + std::string(table)};
-    // O_EXCL claims the name atomically: an existing file is never touched, and
-    // on failure we remove only what we made.
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644);
-    if (fd < 0) {
-        if (errno == EEXIST) return Error{"数据库文件已存在，不会覆盖：" + path};
-        return Error{"无法创建数据库：" + path + "（" + std::strerror(errno) + "）"};
+    struct stat existing {};
+    if (::lstat(path.c_str(), &existing) == 0) {
+        return Error{"数据库文件已存在，不会覆盖：" + path};
     }
-    ::close(fd);
-    sqlite3* db = nullptr;
-    const int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr);
-    Expected<void> result;
-    {
-        Connection connection(db, path);
-        if (rc != SQLITE_OK) {
-            result = connection.errorFor("无法创建数据库");
-        } else {
-            const std::string ddl = "CREATE TABLE " + std::string(table) + " (en TEXT, cn TEXT)";
-            result = connection.Execute(ddl);
+    // Built under a fresh name, then moved to `path` only if that is still
+    // free: an existing file is never touched, and a killed run leaves no
+    // half-made database under the real name.
+    std::string temporary;
+    auto fd = CreateFreshFile(path + ".partial-", 0644, temporary);
+    if (!fd) return Error{"无法创建数据库：" + path + "（" + fd.error().message + "）"};
+    Expected<void> result = [&]() -> Expected<void> {
+        auto connection = Open(ConnectionString(temporary), Mode::Private);
+        if (!connection) return connection.error();
+        const std::string ddl = "CREATE TABLE " + std::string(table) + " (en TEXT, cn TEXT)";
+        if (auto made = connection->Execute(ddl); !made) return made;
+        if (auto closed = connection->Close(); !closed) return closed;
+        if (::fsync(*fd) != 0)
+            return Error{"无法创建数据库：" + path + "（" + DescribeErrno(errno) + "）"};
+        if (::renameat2(AT_FDCWD, temporary.c_str(), AT_FDCWD, path.c_str(), RENAME_NOREPLACE) ==
+            0) {
+            return {};
         }
-    }
-    if (!result) ::unlink(path.c_str());
+        int error = errno;
+        // File systems without no-replace renames still have links, which
+        // never replace either.
+        if ((error == EINVAL || error == ENOSYS) && ::link(temporary.c_str(), path.c_str()) == 0) {
+            return {};
+        }
+        if (error == EINVAL || error == ENOSYS) error = errno;
+        if (error == EEXIST) return Error{"数据库文件已存在，不会覆盖：" + path};
+        return Error{"无法创建数据库：" + path + "（" + DescribeErrno(error) + "）"};
+    }();
+    ::close(*fd);
+    ::unlink(temporary.c_str());
+    if (result) SyncFolderOf(path);
     return result;
 }
 
@@ -121,8 +232,59 @@ Connection::~Connection() {
 }
 
 Error Connection::errorFor(std::string_view what) const {
-    std::string detail = m_db ? sqlite3_errmsg(m_db) : "out of memory";
-    return Error{std::string(what) + "：" + m_path + "（" + detail + "）"};
+    if (!m_db) return Error{std::string(what) + "：" + m_path + "（内存不足）"};
+    return Error{std::string(what) + "：" + m_path + "（" + Describe(m_db) + "）"};
+}
+
+Expected<void> Connection::Close() {
+    if (!m_db) return {};
+    if (sqlite3_close(m_db) != SQLITE_OK) {
+        Error error = errorFor("无法关闭数据库");
+        sqlite3_close_v2(std::exchange(m_db, nullptr));
+        return error;
+    }
+    m_db = nullptr;
+    return {};
+}
+
+Expected<void> CheckDictionaryTable(Connection& connection, std::string_view table) {
+    const std::string name(table);
+    const std::string& path = connection.path();
+    auto found =
+        connection.Query("select type, rootpage from sqlite_master where name = ?1 collate nocase",
+                         {cp936::FromUtf8(name)});
+    if (!found) return found.error();
+    if (found->Eof()) return Error{"词典数据库中没有表 " + name + "：" + path};
+    const std::string type = cp936::ToUtf8(found->Field(0));
+    if (type != "table") {
+        const std::string kind = type == "view" ? "视图" : type == "index" ? "索引" : type;
+        return Error{"词典数据库中的 " + name + " 不是数据表（而是" + kind + "）：" + path};
+    }
+    // A virtual table has no pages of its own; its module decides what it reads.
+    if (found->IntField(1) == 0) {
+        return Error{"词典数据库中的 " + name + " 是虚拟表，不是普通数据表：" + path};
+    }
+    auto columns =
+        connection.Query("select name from pragma_table_info(?1)", {cp936::FromUtf8(name)});
+    if (!columns) return columns.error();
+    bool hasEn = false, hasCn = false;
+    while (!columns->Eof()) {
+        const std::string column = cp936::ToUtf8(columns->Field(0));
+        hasEn = hasEn || EqualsNoCase(column, "en");
+        hasCn = hasCn || EqualsNoCase(column, "cn");
+        if (auto next = columns->MoveNext(); !next) return next.error();
+    }
+    if (!hasEn || !hasCn) {
+        return Error{"词典数据库的表 " + name + " 缺少列 " + (hasEn ? "cn" : "en") + "：" + path};
+    }
+    return {};
+}
+
+Expected<Connection> OpenDictionary(const std::string& path) {
+    auto connection = Connection::Open(ConnectionString(path), Connection::Mode::ReadOnly);
+    if (!connection) return connection.error();
+    if (auto checked = CheckDictionaryTable(*connection, "main"); !checked) return checked.error();
+    return connection;
 }
 
 Expected<void> Connection::Execute(std::string_view sql) {
@@ -216,8 +378,8 @@ Expected<void> RowSet::MoveNext() {
     }
     m_eof = true;
     if (rc == SQLITE_DONE) return {};
-    sqlite3* db = sqlite3_db_handle(m_stmt);
-    return Error{"读取词典数据库失败：" + m_path + "（" + sqlite3_errmsg(db) + "）"};
+    return Error{"读取词典数据库失败：" + m_path + "（" + Describe(sqlite3_db_handle(m_stmt)) +
+                 "）"};
 }
 
 RowAppender::RowAppender(RowAppender&& other) noexcept
@@ -258,8 +420,8 @@ Expected<void> RowAppender::Update() {
     const int rc = sqlite3_step(m_stmt);
     sqlite3_reset(m_stmt);
     if (rc != SQLITE_DONE) {
-        return Error{"写入数据库失败：" + m_path + "（" +
-                     sqlite3_errmsg(sqlite3_db_handle(m_stmt)) + "）"};
+        return Error{"写入数据库失败：" + m_path + "（" + Describe(sqlite3_db_handle(m_stmt)) +
+                     "）"};
     }
     return {};
 }

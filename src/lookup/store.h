@@ -32,18 +32,41 @@ struct DictionaryRow {
 
 class RowSet;
 class RowAppender;
+class Connection;
+
+/// Checks that `table` of an open database is a table (not a view or a virtual
+/// table) with the columns `en` and `cn`; the error names the file.
+Expected<void> CheckDictionaryTable(Connection& connection, std::string_view table);
+
+/// Checks that `path` names a regular file this process may read; the error
+/// says which of missing, no permission or not a regular file it is.
+Expected<void> CheckDatabaseFile(const std::string& path);
+
+/// Opens a dictionary for reading (Mode::ReadOnly) and checks its table main.
+Expected<Connection> OpenDictionary(const std::string& path);
 
 /// An open database file. Move-only; closing happens when it is destroyed.
 class Connection {
 public:
-    enum class Mode { ReadOnly, ReadWrite };
+    enum class Mode {
+        /// Readers: the file is taken as unchanging (writers replace it whole,
+        /// never in place), so a reader takes no lock, waits for none and
+        /// ignores any journal beside it.
+        ReadOnly,
+        ReadWrite,
+        /// A file no one else opens yet (a writer's fresh copy): no journal,
+        /// no syncs, an exclusive lock; the writer syncs it once at the end.
+        Private,
+    };
 
-    /// Opens an existing file named by a connection string; never creates one.
-    /// Errors name the path.
+    /// Opens an existing regular file named by a connection string; never
+    /// creates one. Errors name the path and say why: missing, no permission,
+    /// not a regular file, locked, not a database.
     static Expected<Connection> Open(std::string_view connectionString, Mode mode);
 
     /// Creates a new database file holding an empty table `table` with the text
-    /// columns `en` and `cn`. Refuses to touch an existing file.
+    /// columns `en` and `cn`. Refuses to touch an existing file; the file
+    /// appears whole or not at all.
     static Expected<void> Create(const std::string& path, std::string_view table);
 
     Connection(Connection&&) noexcept;
@@ -59,12 +82,17 @@ public:
     /// Runs SQL that returns no rows (BEGIN, COMMIT, ROLLBACK, DDL).
     Expected<void> Execute(std::string_view sql);
 
+    /// Closes the file now; an error when the store cannot finish it.
+    Expected<void> Close();
+
     const std::string& path() const { return m_path; }
     sqlite3* handle() const { return m_db; }
 
+    /// "what：path（reason）" for the connection's last failure.
+    Error errorFor(std::string_view what) const;
+
 private:
     Connection(sqlite3* db, std::string path) : m_db(db), m_path(std::move(path)) {}
-    Error errorFor(std::string_view what) const;
 
     sqlite3* m_db = nullptr;
     std::string m_path;

@@ -28,7 +28,10 @@ refuse() {
     grep -qF -- "$n" "$work/err" || fail "'$*': message does not name '$n': $(cat "$work/err")"
   done
   [ "$(sum "$guarded")" = "$before" ] || fail "'$*' changed $guarded"
-  [ ! -e "$guarded.tmp" ] || fail "'$*' left $guarded.tmp"
+  local stray
+  for stray in "$guarded".partial-* "$guarded".import-*; do
+    [ ! -e "$stray" ] || fail "'$*' left $stray"
+  done
 }
 
 db="$work/dict.mdb"
@@ -56,6 +59,35 @@ refuse "$work/a.csv" empty.txt -- convert "$fixtures/empty.txt" "$work/a.csv"
 refuse "$work/a.csv" missing.txt -- convert "$work/missing.txt" "$work/a.csv"
 refuse "$work/b.csv" missing.txt -- convert "$work/missing.txt" "$work/b.csv"
 refuse "$work/no/b.csv" no/b.csv -- convert "$fixtures/good.txt" "$work/no/b.csv"
+
+# Several lists in one import: one line per list, then the total; a pair of
+# an earlier list is not stored again.
+printf 'gear&&齿轮\nnut&&螺母\n' | iconv -f UTF-8 -t CP936 >"$work/second.txt"
+run_ok create "$work/two.mdb"
+"$tool" import "$fixtures/good.txt" "$work/second.txt" "$work/two.mdb" >"$work/out" 2>"$work/err" ||
+  fail "import of two lists: $(cat "$work/err")"
+expected="$fixtures/good.txt：3 条词条，跳过 1 个空行、0 条与前面词表重复的词条
+$work/second.txt：1 条词条，跳过 0 个空行、1 条与前面词表重复的词条
+已导入 4 条词条，跳过 1 个空行：$work/two.mdb"
+[ "$(cat "$work/out")" = "$expected" ] || fail "two-list summary: $(cat "$work/out")"
+
+# A UTF-8 list is refused by name unless --encoding utf-8 says so.
+printf 'gear&&齿轮\n' >"$work/utf8.txt"
+refuse "$db" utf8.txt "--encoding utf-8" -- import "$work/utf8.txt" "$db"
+refuse "$work/u.csv" utf8.txt -- convert "$work/utf8.txt" "$work/u.csv"
+run_ok import --encoding utf-8 "$work/utf8.txt" "$db"
+run_ok convert --encoding utf-8 "$work/utf8.txt" "$work/u.csv"
+refuse "$db" latin1 -- import --encoding latin1 "$work/utf8.txt" "$db"
+
+# A list that is no regular file is refused by name, and never waited on.
+mkfifo "$work/pipe.txt"
+refuse "$db" pipe.txt 命名管道 -- import "$work/pipe.txt" "$db"
+refuse "$db" /dev/zero 设备 -- import /dev/zero "$db"
+refuse "$db" "$work" 文件夹 -- import "$work" "$db"
+
+# The summary is the only output; failing to write it is said.
+if "$tool" import "$fixtures/good.txt" "$db" >/dev/full 2>"$work/err"; then fail "summary into /dev/full accepted"; fi
+grep -q "标准输出" "$work/err" || fail "no word about standard output: $(cat "$work/err")"
 
 # A usage error is refused too, without a database being touched.
 if "$tool" import "$fixtures/good.txt" >/dev/null 2>&1; then fail "missing argument accepted"; fi

@@ -14,7 +14,7 @@ cmp "$work/out.txt" "$fixtures/cedict_sample.expected" || {
   iconv -f CP936 -t UTF-8 "$work/out.txt" >&2
   fail "output differs from cedict_sample.expected"
 }
-[ ! -e "$work/out.txt.tmp" ] || fail "temporary file left behind"
+[ "$(ls "$work")" = "$(printf 'out.txt\nreport')" ] || fail "temporary file left behind: $(ls "$work")"
 
 expect_report() {
   grep -qE "removed +$1  $2\$" "$work/report" || { cat "$work/report" >&2; fail "report lacks '$1 $2'"; }
@@ -36,5 +36,5 @@ if python3 "$converter" "$work/missing.u8" "$work/none.txt" 2>"$work/err"; then
   fail "missing input accepted"
 fi
 grep -q "missing.u8" "$work/err" || fail "error does not name the input"
-[ ! -e "$work/none.txt" ] && [ ! -e "$work/none.txt.tmp" ] || fail "output written for a missing input"
+[ "$(ls "$work")" = "$(printf 'err\nout.txt\nreport')" ] || fail "output written for a missing input: $(ls "$work")"
 echo "cedict converter: ok"

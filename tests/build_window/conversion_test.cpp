@@ -143,7 +143,10 @@ TEST(ConvertWordList, RefusalsLeaveThePreviousOutput) {
                 << c.name << ": " << summary.error().message;
         }
         EXPECT_EQ(ReadBytes(output), previous) << c.name;
-        EXPECT_FALSE(std::filesystem::exists(output + ".tmp")) << c.name;
+        for (const auto& entry : std::filesystem::directory_iterator(folder.path())) {
+            EXPECT_EQ(std::string(entry.path().filename()).find(".partial"), std::string::npos)
+                << c.name << ": " << entry.path();
+        }
     }
 
     WriteCp936(folder / "good.txt", u"x&&一\r\n");
@@ -151,6 +154,21 @@ TEST(ConvertWordList, RefusalsLeaveThePreviousOutput) {
     ASSERT_FALSE(noFolder);
     EXPECT_NE(noFolder.error().message.find("no/such/a.csv"), std::string::npos)
         << noFolder.error().message;
+}
+
+TEST(ConvertWordList, PlantedLinksAreNeverFollowed) {
+    TempFolder folder;
+    const std::string victim = folder / "victim.txt";
+    std::ofstream(victim, std::ios::binary) << "keep me";
+    // Links at the output and at the name earlier versions wrote it through.
+    std::filesystem::create_symlink(victim, folder / "a.csv");
+    std::filesystem::create_symlink(victim, folder / "a.csv.tmp");
+    WriteCp936(folder / "a.txt", u"gear&&齿轮\r\n");
+    auto summary = ConvertWordList(folder / "a.txt", folder / "a.csv");
+    ASSERT_TRUE(summary) << summary.error().message;
+    EXPECT_EQ(ReadBytes(victim), "keep me");
+    EXPECT_FALSE(std::filesystem::is_symlink(folder / "a.csv"));
+    EXPECT_EQ(ReadBytes(folder / "a.csv").substr(0, 4), "20\t\r");
 }
 
 }  // namespace

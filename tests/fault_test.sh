@@ -183,8 +183,10 @@ if [ "$root" -eq 1 ]; then
   out=$(as_reader "$bin/torvik-lookup" --app-dir "$app" bearing 2>&1)
   case "$out" in *没有权限读取*) ;; *) fail "dict.mdb with mode 000: $out" ;; esac
   chmod 644 "$app/data/dict.mdb"
-  out=$(as_reader "$bin/torvik-lookup" --app-dir "$app" --page bearing 2>&1)
-  case "$out" in *无法写入结果页*没有权限*) ;; *) fail "page in a folder the reader may not write: $out" ;; esac
+  # tmp/ is not the reader's, so the page goes to the reader's own folder, here one it may not write.
+  mkdir -m 755 "$work/locked"
+  out=$(XDG_RUNTIME_DIR= XDG_CACHE_HOME="$work/locked" as_reader "$bin/torvik-lookup" --app-dir "$app" --page bearing 2>&1)
+  case "$out" in *结果页目录*"$work/locked"*没有权限*) ;; *) fail "page in a folder the reader may not write: $out" ;; esac
 else
   note "permission part skipped (needs root to take a reader's place)"
 fi

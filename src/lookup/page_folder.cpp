@@ -6,9 +6,9 @@
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
-#include <cstring>
 
 #include "app_folder.h"
+#include "safe_file.h"
 
 namespace torvik {
 namespace {
@@ -24,7 +24,7 @@ std::string Environment(const char* name) {
 bool IsAbsolute(std::string_view path) { return !path.empty() && path.front() == '/'; }
 
 Error FolderError(const std::string& path, int error) {
-    return {"无法使用结果页目录：" + path + "（" + std::strerror(error) + "）"};
+    return {"无法使用结果页目录：" + path + "（" + DescribeErrno(error) + "）"};
 }
 
 std::string Absolute(std::string_view folder) {

@@ -73,8 +73,9 @@ for trial in $(seq 1 "$trials"); do
   "$bin/torvik-build" import "$work/big.txt" "$app/data/dict.mdb" >/dev/null 2>&1 &
   pid=$!
   sleep "$(awk -v ms="$import_ms" -v seed="$RANDOM" 'BEGIN { srand(seed); printf "%.3f", rand() * ms * 1.1 / 1000 }')"
-  if kill -9 "$pid" 2>/dev/null; then killed=$((killed + 1)); fi
-  wait "$pid" 2>/dev/null && finished=$((finished + 1))
+  kill -9 "$pid" 2>/dev/null
+  wait "$pid" 2>/dev/null
+  case $? in 0) finished=$((finished + 1)) ;; 137) killed=$((killed + 1)) ;; esac
   answer=$(judge)
   case "$answer" in old | new) ;; *) fail "kill trial $trial: lookup gave $answer" ;; esac
   for f in "$app/data/dict.mdb-journal" "$app/data/dict.mdb-wal"; do

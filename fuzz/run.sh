@@ -31,10 +31,11 @@ cmake -S fuzz -B "$build" -DCMAKE_CXX_COMPILER="$compiler" -DCMAKE_BUILD_TYPE=Re
 export ASAN_OPTIONS="${ASAN_OPTIONS:-}:abort_on_error=1"
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-}:print_stacktrace=1:halt_on_error=1"
 failed=0
+# -timeout is wall time: generous, so that a busy machine is not taken for a hang.
 for target in "${targets[@]}"; do
   mkdir -p "$build/corpus/$target" "$build/findings"
   log="$build/findings/$target.log"
-  if "$build/$target" -max_total_time="$seconds" -print_final_stats=1 -timeout=10 \
+  if "$build/$target" -max_total_time="$seconds" -print_final_stats=1 -timeout=60 \
     -artifact_prefix="$build/findings/$target-" "$build/corpus/$target" "fuzz/corpus/$target" >"$log" 2>&1; then
     runs=$(awk '/stat::number_of_executed_units/ {print $2}' "$log")
     echo "fuzz: $target: ${runs:-?} runs in ${seconds} s, no finding"

@@ -64,16 +64,18 @@ start=$(date +%s%N)
 "$bin/torvik-build" import "$work/big.txt" "$app/data/dict.mdb" >/dev/null || fail "the big import itself failed"
 import_ms=$(( ($(date +%s%N) - start) / 1000000 ))
 [ "$(judge)" = new ] || fail "after a whole import: $(judge)"
-trials=12
-[ "$sanitized" = ON ] && trials=6
+# The sanitized build imports several times slower: fewer, shorter rounds.
+trials=12 lists="big4 big"
+[ "$sanitized" = ON ] && trials=4 lists="big"
 killed=0 finished=0
 for trial in $(seq 1 "$trials"); do
   restore
   "$bin/torvik-build" import "$work/big.txt" "$app/data/dict.mdb" >/dev/null 2>&1 &
   pid=$!
   sleep "$(awk -v ms="$import_ms" -v seed="$RANDOM" 'BEGIN { srand(seed); printf "%.3f", rand() * ms * 1.1 / 1000 }')"
-  if kill -9 "$pid" 2>/dev/null; then killed=$((killed + 1)); fi
-  wait "$pid" 2>/dev/null && finished=$((finished + 1))
+  kill -9 "$pid" 2>/dev/null
+  wait "$pid" 2>/dev/null
+  case $? in 0) finished=$((finished + 1)) ;; 137) killed=$((killed + 1)) ;; esac
   answer=$(judge)
   case "$answer" in old | new) ;; *) fail "kill trial $trial: lookup gave $answer" ;; esac
   for f in "$app/data/dict.mdb-journal" "$app/data/dict.mdb-wal"; do
@@ -92,7 +94,7 @@ note "$killed imports killed with kill -9 at random moments ($finished finished 
 # outlast a reader's patience, were there one.
 restore
 lookups=0 old=0 new=0
-( for list in big4 big; do "$bin/torvik-build" import "$work/$list.txt" "$app/data/dict.mdb" >/dev/null || exit 1; done ) &
+( for list in $lists; do "$bin/torvik-build" import "$work/$list.txt" "$app/data/dict.mdb" >/dev/null || exit 1; done ) &
 pid=$!
 while kill -0 "$pid" 2>/dev/null; do
   answer=$(judge)
@@ -105,7 +107,7 @@ while kill -0 "$pid" 2>/dev/null; do
 done
 wait "$pid" || fail "an import running beside lookups failed"
 [ "$lookups" -gt 0 ] || fail "no lookup ran during the imports"
-note "$lookups lookups during 2 imports ($old before the first finished, $new after), none failed"
+note "$lookups lookups during imports of $lists ($old before the first finished, $new after), none failed"
 
 # --- links planted at the names the tools write -----------------------------
 restore
@@ -123,7 +125,8 @@ run_all() {
     "$bin/torvik-lookup" --app-dir "$app" --page bearing >/dev/null
 }
 if command -v strace >/dev/null 2>&1 && strace -f -o /dev/null true 2>/dev/null; then
-  strace -f -qq -e trace=open,openat,creat -o "$work/trace" bash -c "$(declare -f run_all); bin='$bin' app='$app' work='$work' run_all" ||
+  # LeakSanitizer cannot run under ptrace.
+  ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0" strace -f -qq -e trace=open,openat,creat -o "$work/trace" bash -c "$(declare -f run_all); bin='$bin' app='$app' work='$work' run_all" ||
     fail "the tools failed beside planted links"
   # Every file the tools create in these folders is created exclusively.
   bad=$(grep -E "\"$work/" "$work/trace" | grep -E 'O_CREAT|creat\(' | grep -v O_EXCL)

@@ -14,7 +14,7 @@ namespace {
 // One iconv conversion of a single character. Each thread keeps its own
 // descriptors: iconv_t carries shift state and is not thread-safe.
 class Converter {
-  public:
+public:
     Converter(const char* to, const char* from) : m_cd(iconv_open(to, from)) {
         if (m_cd == reinterpret_cast<iconv_t>(-1)) m_error = errno;
     }
@@ -41,7 +41,7 @@ class Converter {
     /// errno of a failed open, 0 when open.
     int error() const { return m_error; }
 
-  private:
+private:
     iconv_t m_cd;
     int m_error = 0;
 };

@@ -46,23 +46,22 @@ else
 fi
 
 echo
-echo "== whole process: torvik-lookup vs LC_ALL=C grep -F -i printing lines ($rounds paired runs, medians)"
-printf '%-14s %7s %7s %9s %8s %7s %9s %9s %7s %7s %5s\n' keyword hits lines torvik_ms grep_ms ratio \
-  torvik_cpu grep_cpu t_flt g_flt load
+echo "== whole process: torvik-lookup vs grep -F -i printing its lines ($rounds paired runs, medians)"
+echo "   grep runs in this shell's locale (${LC_ALL:-${LANG:-C}}) and in LC_ALL=C (ASCII case folding only, as Torvik)"
 out=$(mktemp)
 trap 'rm -f "$out"' EXIT
-export LC_ALL=C
-for keyword in bearing transformer xyzq 轴承 电机 变压器 be in ${KEYWORDS:-}; do
-  load=$(cut -d' ' -f1 /proc/loadavg)
-  read -r t g ratio tc gc tf gf < <("$paired" "$rounds" "$out" \
-    5 "$tools/torvik-lookup" --app-dir "$dict" -- "$keyword" \
-    grep -F -i -- "$keyword" "$dict/dictionary.txt")
-  hits=$("$tools/torvik-lookup" --app-dir "$dict" -- "$keyword" | wc -l)
-  lines=$(grep -F -i -c -- "$keyword" "$dict/dictionary.txt" || true)
-  printf '%-14s %7s %7s %9s %8s %7s %9s %9s %7s %7s %5s\n' "$keyword" "$hits" "$lines" "$t" "$g" "$ratio" \
-    "$tc" "$gc" "$tf" "$gf" "$load"
-done
-unset LC_ALL
+{
+  echo "keyword hits torvik_ms grep_ms ratio grepC_ms ratioC torvik_cpu torvik_faults grep_faults load"
+  for keyword in bearing transformer xyzq 轴承 电机 变压器 be in ${KEYWORDS:-}; do
+    load=$(cut -d' ' -f1 /proc/loadavg)
+    read -r t tc tf g gc gf ratio gC gCc gCf ratioC < <("$paired" "$rounds" "$out" \
+      5 "$tools/torvik-lookup" --app-dir "$dict" -- "$keyword" \
+      6 grep -F -i -- "$keyword" "$dict/dictionary.txt" \
+      7 LC_ALL=C grep -F -i -- "$keyword" "$dict/dictionary.txt")
+    hits=$("$tools/torvik-lookup" --app-dir "$dict" -- "$keyword" | wc -l)
+    echo "$keyword $hits $t $g $ratio $gC $ratioC $tc $tf $gf $load"
+  done
+} | column -t
 
 echo
 echo "== ranking and in-process lookup (Google Benchmark, medians of 5)"

@@ -1,8 +1,7 @@
 // torvik-lookup: looks a keyword up in the application folder's dictionary.
 #include <CLI/CLI.hpp>
-#include <nlohmann/json.hpp>
-
 #include <iostream>
+#include <nlohmann/json.hpp>
 
 #include "app_folder.h"
 #include "cp936.h"
@@ -28,8 +27,8 @@ int main(int argc, char** argv) {
         return 1;
     }
     if (!*result) {
-        std::cerr << "torvik-lookup: 查询词至少需要 2 个字符（去掉首尾空格后不能为空）："
-                  << keyword << '\n';
+        std::cerr << "torvik-lookup: 查询词至少需要 2 个字符（去掉首尾空格后不能为空）：" << keyword
+                  << '\n';
         return 2;
     }
     const torvik::HitList& hits = **result;
@@ -45,16 +44,22 @@ int main(int argc, char** argv) {
     } else if (json) {
         nlohmann::json array = nlohmann::json::array();
         for (std::size_t k = 0; k < hits.count(); ++k) {
-            array.push_back({{"text", torvik::cp936::ToUtf8(hits.text(k))}, {"score", hits.score(k)}});
+            array.push_back({{"text", std::string(hits.utf8(k))}, {"score", hits.score(k)}});
         }
         std::cout << array.dump(2) << '\n';
     } else {
+        // One buffer, written out whenever it fills.
         std::string out;
+        out.reserve(1 << 16);
         for (std::size_t k = 0; k < hits.count(); ++k) {
-            out += torvik::cp936::ToUtf8(hits.text(k));
+            out += hits.utf8(k);
             out += '\n';
+            if (out.size() >= (1 << 16) - 4096) {
+                std::cout.write(out.data(), static_cast<std::streamsize>(out.size()));
+                out.clear();
+            }
         }
-        std::cout << out;
+        std::cout.write(out.data(), static_cast<std::streamsize>(out.size()));
     }
     std::cout.flush();
     return std::cout ? 0 : 1;

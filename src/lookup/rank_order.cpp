@@ -13,22 +13,24 @@
 // hops at most half the ring either way, so the work per arrival is bounded by
 // the smaller arrivals since the group's last one and by half the group's size:
 // small for the few dozen distinct scores of a lookup.
+#include "rank_order.h"
+
 #include <algorithm>
 #include <bit>
 #include <cstdint>
-#include <memory>
 #include <numeric>
 #include <utility>
 #include <vector>
 
 #include "lookup.h"
+#include "lookup_array.h"
 
 namespace torvik {
 namespace {
 
 // Counts per index with prefix sums.
 class Fenwick {
-public:
+  public:
     explicit Fenwick(std::size_t size) : m_tree(size + 1, 0) {}
     void add(std::size_t index, int delta) {
         for (++index; index < m_tree.size(); index += index & -index) m_tree[index] += delta;
@@ -40,14 +42,14 @@ public:
         return sum;
     }
 
-private:
+  private:
     std::vector<int> m_tree;
 };
 
 // Distinct scores numbered in order of first appearance (open addressing,
 // grown as needed: a lookup has few distinct scores).
 class ScoreTable {
-public:
+  public:
     ScoreTable() : m_slots(64, kEmpty) {}  // m_shift matches: 64 = 2^(64 - 58)
 
     std::uint32_t idOf(double score, std::vector<double>& values) {
@@ -64,7 +66,7 @@ public:
         }
     }
 
-private:
+  private:
     static constexpr std::uint32_t kEmpty = ~std::uint32_t{0};
 
     std::size_t slotOf(double score) const {
@@ -92,20 +94,21 @@ private:
 struct Rings {
     // Every position is written by its arrival before it is read: no need to
     // clear hundreds of kilobytes first.
-    explicit Rings(std::size_t n)
-        : next(std::make_unique_for_overwrite<std::uint32_t[]>(n)),
-          prev(std::make_unique_for_overwrite<std::uint32_t[]>(n)),
-          item(std::make_unique_for_overwrite<std::uint32_t[]>(n)) {}
-    std::unique_ptr<std::uint32_t[]> next;
-    std::unique_ptr<std::uint32_t[]> prev;
-    std::unique_ptr<std::uint32_t[]> item;
+    explicit Rings(std::size_t n) {
+        next.resize(n);
+        prev.resize(n);
+        item.resize(n);
+    }
+    LookupArray<std::uint32_t> next;
+    LookupArray<std::uint32_t> prev;
+    LookupArray<std::uint32_t> item;
 };
 
 struct Group {
     std::uint32_t base = 0;   // first position of the group's run
     std::uint32_t start = 0;  // position of the member at the start mark
     std::uint32_t size = 0;
-    long seen = 0;            // smaller arrivals already applied
+    long seen = 0;  // smaller arrivals already applied
 
     void rotate(Rings& rings, long below) {
         const auto steps = static_cast<std::size_t>(below - seen);
@@ -133,7 +136,7 @@ struct Group {
         }
         ++size;
     }
-    void appendInOrder(const Rings& rings, std::vector<std::size_t>& out) const {
+    void appendInOrder(const Rings& rings, LookupArray<std::uint32_t>& out) const {
         std::uint32_t at = start;
         for (std::uint32_t k = 0; k < size; ++k, at = rings.next[at]) out.push_back(rings.item[at]);
     }
@@ -141,21 +144,29 @@ struct Group {
 
 }  // namespace
 
-std::vector<std::size_t> RankOrder(const std::vector<double>& scores) {
-    const std::size_t n = scores.size();
-    std::vector<std::size_t> slots(n);
-    std::iota(slots.begin(), slots.end(), std::size_t{0});
-    if (n < 2) return slots;
-
-    for (std::size_t j = 0; j < n; ++j) {
-        if (scores[slots[0]] < scores[slots[j]]) std::swap(slots[0], slots[j]);
+void RankOrderInto(const double* scores, std::size_t n, LookupArray<std::uint32_t>& order) {
+    if (n < 2) {
+        for (std::uint32_t i = 0; i < n; ++i) order.push_back(i);
+        return;
     }
+    // Pass i = 0 moves each new maximum to slot 0 and the item it displaces to
+    // the maximum's slot: only the slots of those records change.
+    std::vector<std::uint32_t> records = {0};
+    for (std::uint32_t j = 1; j < n; ++j) {
+        if (scores[records.back()] < scores[j]) records.push_back(j);
+    }
+    auto slot = [&, record = std::size_t{1}](std::size_t i) mutable -> std::uint32_t {
+        if (i == 0) return records.back();
+        if (record < records.size() && records[record] == i) return records[record++ - 1];
+        return static_cast<std::uint32_t>(i);
+    };
 
     // Group index of every item, ascending by score. Hashing first keeps the
     // sort down to the distinct scores, of which a lookup has few.
     ScoreTable table;
     std::vector<double> values;
-    std::vector<std::uint32_t> groupOfItem(n);
+    LookupArray<std::uint32_t> groupOfItem;
+    groupOfItem.resize(n);
     for (std::size_t item = 0; item < n; ++item) {
         groupOfItem[item] = table.idOf(scores[item], values);
     }
@@ -164,7 +175,9 @@ std::vector<std::size_t> RankOrder(const std::vector<double>& scores) {
     std::sort(rankOfId.begin(), rankOfId.end(),
               [&](std::size_t a, std::size_t b) { return values[a] < values[b]; });
     std::vector<std::uint32_t> groupOfId(values.size());
-    for (std::size_t g = 0; g < rankOfId.size(); ++g) groupOfId[rankOfId[g]] = static_cast<std::uint32_t>(g);
+    for (std::size_t g = 0; g < rankOfId.size(); ++g) {
+        groupOfId[rankOfId[g]] = static_cast<std::uint32_t>(g);
+    }
     std::vector<Group> groups(values.size());
     for (std::uint32_t& g : groupOfItem) ++groups[g = groupOfId[g]].base;
     std::uint32_t base = 0;
@@ -172,21 +185,26 @@ std::vector<std::size_t> RankOrder(const std::vector<double>& scores) {
 
     Fenwick arrived(values.size());  // arrivals per group, for "how many smaller"
     Rings rings(n);
-    groups[groupOfItem[slots[0]]].arrive(rings, static_cast<std::uint32_t>(slots[0]));
+    const std::uint32_t first = slot(0);
+    groups[groupOfItem[first]].arrive(rings, first);
     for (std::size_t i = 1; i < n; ++i) {
-        const std::size_t g = groupOfItem[slots[i]];
+        const std::uint32_t item = slot(i);
+        const std::size_t g = groupOfItem[item];
         groups[g].rotate(rings, arrived.countBelow(g));
-        groups[g].arrive(rings, static_cast<std::uint32_t>(slots[i]));
+        groups[g].arrive(rings, item);
         arrived.add(g, 1);
     }
 
-    std::vector<std::size_t> order;
-    order.reserve(n);
     for (std::size_t g = 0; g < groups.size(); ++g) {
         groups[g].rotate(rings, arrived.countBelow(g));
         groups[g].appendInOrder(rings, order);
     }
-    return order;
+}
+
+std::vector<std::size_t> RankOrder(const std::vector<double>& scores) {
+    LookupArray<std::uint32_t> order;
+    RankOrderInto(scores.data(), scores.size(), order);
+    return std::vector<std::size_t>(order.begin(), order.end());
 }
 
 }  // namespace torvik

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <initializer_list>
 
@@ -29,7 +30,8 @@ std::u16string Lines(std::initializer_list<std::u16string> lines) {
 std::u16string BuildHead() {
     using namespace addresses;
     return Lines({
-        u"<!DOCTYPE html PUBLIC \"-//W3C//DTD XHTML 1.0 Transitional//EN\" \"" + U16(kXhtmlDtd) + u"\">",
+        u"<!DOCTYPE html PUBLIC \"-//W3C//DTD XHTML 1.0 Transitional//EN\" \"" + U16(kXhtmlDtd) +
+            u"\">",
         u"<html xmlns=\"" + U16(kXhtmlNamespace) + u"\">",
         u"<head>",
         u"<meta http-equiv=\"Content-Type\" content=\"text/html; charset=gb2312\" />",
@@ -42,10 +44,14 @@ std::u16string BuildHead() {
         u"a:link{color:#444;text-decoration:none}",
         u"a:visited{color:#444;text-decoration:none}",
         u"a:hover{color:#444;text-decoration:underline}",
-        u".main{width:100%; height:100%; border: solid 0px #CCCCCC; font-size:12px; background-color:#EAFFE8;}",
-        u".contentleft{width:70%; float:left; height:100%; border: solid 1px #CCCCCC;overflow:hidden;}",
-        u".contentright{width:29%; float:right; height:100%; border: solid 1px #CCCCCC;overflow:hidden;}",
-        u".lists{margin-left:5px; margin-right:5px; margin-top:5px; border-bottom:dashed 1px #339900; overflow:hidden; }",
+        u".main{width:100%; height:100%; border: solid 0px #CCCCCC; font-size:12px; "
+        u"background-color:#EAFFE8;}",
+        u".contentleft{width:70%; float:left; height:100%; border: solid 1px "
+        u"#CCCCCC;overflow:hidden;}",
+        u".contentright{width:29%; float:right; height:100%; border: solid 1px "
+        u"#CCCCCC;overflow:hidden;}",
+        u".lists{margin-left:5px; margin-right:5px; margin-top:5px; border-bottom:dashed 1px "
+        u"#339900; overflow:hidden; }",
         u".icon{width:32px; float:left}",
         u".content{width:93%;float:left;overflow:hidden;}",
         u".title{font-weight:bold; font-size:18px; margin-top:8px;overflow:hidden;}",
@@ -69,14 +75,17 @@ std::u16string BuildHead() {
         u"        if (name.substring(name.length - 3, name.length) != \"PNG\") continue;",
         u"        var id = img.id ? \"id='\" + img.id + \"' \" : \"\";",
         u"        var cls = img.className ? \"class='\" + img.className + \"' \" : \"\";",
-        u"        var title = img.title ? \"title='\" + img.title + \"' \" : \"title='\" + img.alt + \"' \";",
+        u"        var title = img.title ? \"title='\" + img.title + \"' \" : \"title='\" + img.alt "
+        u"+ \"' \";",
         u"        var style = \"width:\" + img.width + \"px; height:\" + img.height + \"px;\";",
         u"        if (img.parentElement.href) style += \"cursor:hand;\";",
         u"        if (img.align == \"left\") style += \"float:left;\";",
         u"        if (img.align == \"right\") style += \"float:right;\";",
         u"        style += \"display:inline-block;\" + img.style.cssText + \";\";",
-        u"        style += \"filter:progid:DXImageTransform.Microsoft.AlphaImageLoader(src='\" + img.src + \"', sizingMethod='scale');\";",
-        u"        img.outerHTML = \"<span \" + id + cls + title + \"style=\\\"\" + style + \"\\\"></span>\";",
+        u"        style += \"filter:progid:DXImageTransform.Microsoft.AlphaImageLoader(src='\" + "
+        u"img.src + \"', sizingMethod='scale');\";",
+        u"        img.outerHTML = \"<span \" + id + cls + title + \"style=\\\"\" + style + "
+        u"\"\\\"></span>\";",
         u"        i = i - 1;",
         u"    }",
         u"}",
@@ -91,7 +100,8 @@ std::u16string BuildHead() {
         u"<div class=\"contentleft\">",
         u"",
         u"<div class=\"lists\"  style=\"border-bottom:0px\">",
-        u"<div class=\"icon\"><img src=\"images/result.png\" alt=\"logo\" height=\"32\" width=\"32\" /></div>",
+        u"<div class=\"icon\"><img src=\"images/result.png\" alt=\"logo\" height=\"32\" "
+        u"width=\"32\" /></div>",
         u"<div class=\"content\">",
         u"<div class=\"title\">查询结果</div>",
         u"<div class=\"description\">",
@@ -105,20 +115,29 @@ std::u16string BuildTail() {
         u"</div>",
         u"</div>",
         u"</div>",
-        u"", u"", u"", u"", u"", u"",
+        u"",
+        u"",
+        u"",
+        u"",
+        u"",
+        u"",
         u"</div>",
-        u"", u"",
+        u"",
+        u"",
         u"<div class=\"contentright\">",
-        u"", u"",
+        u"",
+        u"",
         u"<div class=\"lists\">",
-        u"<div class=\"icon\"><img src=\"images/6.png\" alt=\"logo\" height=\"24\" width=\"24\" /></div>",
+        u"<div class=\"icon\"><img src=\"images/6.png\" alt=\"logo\" height=\"24\" width=\"24\" "
+        u"/></div>",
         u"<div class=\"title\">Kalvenor社区</div>",
         u"<div class=\"description\">",
         u"Kalvenor：机械工程师的学习交友社区！ <a href=\"" + U16(kCommunityHome) +
             u"\" target=\"_blank\"> 欢迎访问>></a>",
         u"</div>",
         u"</div>",
-        u"", u"",
+        u"",
+        u"",
         u"<div class=\"lists\" style=\"border-bottom:0px\">",
         u"<div class=\"title\">软件版本信息</div>",
         u"<div class=\"description\">",
@@ -127,14 +146,16 @@ std::u16string BuildTail() {
         u"<a href=\"" + U16(kForumHost) + u"/dz/thread-1645-1-1.html\" target=\"_blank\">鸣谢</a>",
         u"</div>",
         u"</div>",
-        u"", u"",
+        u"",
+        u"",
         u"</div>",
         u"",
         u"</div>",
         u"<div style=\"display:none\">",
         u"<!-- phpmyvisites -->",
         u"<a href=\"" + U16(kStatisticsToolSite) +
-            u"\" title=\"Free web analytics, website statistics\" onclick=\"window.open(this.href);return",
+            u"\" title=\"Free web analytics, website statistics\" "
+            u"onclick=\"window.open(this.href);return",
         u"(false);\"><script type=\"text/javascript\">",
         u"<!--",
         u"var a_vars = Array();",
@@ -157,20 +178,42 @@ std::u16string BuildTail() {
 }
 
 // Hit text as written: ">" becomes "二"; "<" and "&" are escaped so dictionary
-// text can neither vanish into markup nor inject it.
-std::u16string HitLine(std::u16string_view hit) {
-    std::u16string line;
-    line.reserve(hit.size() + 8);
-    for (char16_t c : hit) {
+// text can neither vanish into markup nor inject it. Straight from the hit's
+// UTF-8 into code page 936, characters it lacks as numeric references.
+void WriteHit(std::string& page, std::string_view hit) {
+    static const std::string er = cp936::Encode(u"二", false).value();
+    const auto* at = reinterpret_cast<const std::uint8_t*>(hit.data());
+    const auto* end = at + hit.size();
+    while (at < end) {
+        char32_t c = *at++;
+        if (c >= 0x80) {
+            const int more = c >= 0xF0 ? 3 : c >= 0xE0 ? 2 : 1;
+            c &= 0x3F >> more;
+            for (int k = 0; k < more && at < end; ++k) c = c << 6 | (*at++ & 0x3F);
+        }
         switch (c) {
-            case u'>': line += u'二'; break;
-            case u'<': line += u"&lt;"; break;
-            case u'&': line += u"&amp;"; break;
-            default: line += c;
+            case U'>':
+                page += er;
+                continue;
+            case U'<':
+                page += "&lt;";
+                continue;
+            case U'&':
+                page += "&amp;";
+                continue;
+        }
+        if (c < 0x80) {
+            page += static_cast<char>(c);
+        } else if (const auto code =
+                       c < 0x10000 ? cp936::CodeOf(static_cast<char16_t>(c)) : std::nullopt) {
+            const auto value = static_cast<std::uint16_t>(*code);
+            if (value > 0xFF) page += static_cast<char>(value >> 8);
+            page += static_cast<char>(value & 0xFF);
+        } else {
+            page += "&#" + std::to_string(static_cast<unsigned>(c)) + ";";
         }
     }
-    line += u"<br>";
-    return line;
+    page += "<br>\r\n";
 }
 
 void Write(std::string& page, std::u16string_view text) {
@@ -204,16 +247,19 @@ const std::u16string& LinkSnippet() {
 std::string RenderResultPage(const HitList& hits, std::u16string_view headTemplate,
                              std::u16string_view tailTemplate, std::u16string_view linkSnippet) {
     std::string page;
-    page.reserve(headTemplate.size() + tailTemplate.size() + hits.count() * 64 + 256);
-    if (hits.text(0).empty()) {
+    std::size_t hitBytes = 0;
+    for (std::size_t k = 0; k < hits.count(); ++k) hitBytes += hits.utf8(k).size() + 24;
+    page.reserve(2 * (headTemplate.size() + tailTemplate.size() + linkSnippet.size()) + hitBytes +
+                 256);
+    if (hits.empty()) {
         Write(page, kNotFoundNotice);
         Write(page, linkSnippet);
     }
     Write(page, headTemplate);
     for (std::size_t k = 0; k < hits.count(); ++k) {
-        Write(page, u"<li>");
-        Write(page, HitLine(hits.text(k)));
-        Write(page, u"</li>");
+        page += "<li>\r\n";
+        WriteHit(page, hits.utf8(k));
+        page += "</li>\r\n";
     }
     Write(page, tailTemplate);
     return page;

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace torvik {
+
+/// The rule that decides whether a stored (masked) text holds a keyword: the
+/// LIKE comparison the dictionary has always used, `column like '%' + masked
+/// keyword + '%' escape '\'` with "%", "_" and "\" of the keyword escaped, on
+/// the text as the store keeps it (UTF-8), where an ASCII letter matches
+/// either case as the unmasked text would. Both the scan and the index's
+/// candidates are decided by it.
+class KeywordMatch {
+  public:
+    /// The match for a masked keyword (non-empty, trimmed before masking).
+    explicit KeywordMatch(std::u16string_view maskedKeyword);
+
+    /// True when `stored`, a column's text as the store keeps it, holds the keyword.
+    bool matches(std::string_view stored) const;
+
+    /// The folded text every match contains, when the pattern is exactly
+    /// "contains this text" (it is, but for keywords with lone surrogates);
+    /// an index may propose candidates from it.
+    const std::optional<std::string>& needle() const { return m_needle; }
+
+  private:
+    enum class Kind { Literal, AnyRun, AnyOne };
+    struct Piece {
+        Kind kind;
+        std::string text;
+    };
+    bool matchFrom(std::size_t piece, std::string_view text) const;
+
+    std::vector<Piece> m_pieces;
+    std::optional<std::string> m_needle;
+};
+
+/// A masked text's byte with the masked upper-case ASCII letters replaced by
+/// their masked lower-case partners, as the match compares them.
+std::uint8_t FoldMaskedByte(std::uint8_t byte);
+
+}  // namespace torvik

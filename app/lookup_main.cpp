@@ -1,5 +1,6 @@
 // torvik-lookup: looks a keyword up in the application folder's dictionary.
 #include <CLI/CLI.hpp>
+#include <cstring>
 #include <iostream>
 #include <nlohmann/json.hpp>
 
@@ -49,17 +50,25 @@ int main(int argc, char** argv) {
         std::cout << array.dump(2) << '\n';
     } else {
         // One buffer, written out whenever it fills.
-        std::string out;
-        out.reserve(1 << 16);
+        constexpr std::size_t kBuffer = 1 << 16;
+        std::string out(kBuffer, '\0');
+        std::size_t used = 0;
         for (std::size_t k = 0; k < hits.count(); ++k) {
-            out += hits.utf8(k);
-            out += '\n';
-            if (out.size() >= (1 << 16) - 4096) {
-                std::cout.write(out.data(), static_cast<std::streamsize>(out.size()));
-                out.clear();
+            const std::string_view hit = hits.utf8(k);
+            if (used + hit.size() + 1 > kBuffer) {
+                std::cout.write(out.data(), static_cast<std::streamsize>(used));
+                used = 0;
             }
+            if (hit.size() + 1 > kBuffer) {
+                std::cout.write(hit.data(), static_cast<std::streamsize>(hit.size()));
+                std::cout.put('\n');
+                continue;
+            }
+            std::memcpy(out.data() + used, hit.data(), hit.size());
+            used += hit.size();
+            out[used++] = '\n';
         }
-        std::cout.write(out.data(), static_cast<std::streamsize>(out.size()));
+        std::cout.write(out.data(), static_cast<std::streamsize>(used));
     }
     std::cout.flush();
     return std::cout ? 0 : 1;

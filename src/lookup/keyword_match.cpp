@@ -95,16 +95,43 @@ KeywordMatch::KeywordMatch(std::u16string_view maskedKeyword) {
     } else if (pieces.size() == 1 && pieces[0].kind == Kind::AnyRun) {
         m_needle = std::string();
     }
+    if (m_needle && !m_needle->empty()) {
+        // The bytes that fold to the needle's first: itself and, for a masked
+        // lower-case letter, its upper-case partner.
+        const auto first = static_cast<std::uint8_t>((*m_needle)[0]);
+        std::uint8_t partner = first;
+        for (int b = 0; b < 256; ++b) {
+            if (fold[b] == first && b != first) partner = static_cast<std::uint8_t>(b);
+        }
+        m_firstBytes = ByteSet(first, partner);
+    }
 }
 
 bool KeywordMatch::matches(std::string_view stored) const {
-    thread_local std::string folded;
-    folded.resize(stored.size());
     const auto& fold = Fold().byte;
+    if (m_needle) {
+        // "Contains": compared byte by byte as folded, without a folded copy.
+        const std::string& needle = *m_needle;
+        if (needle.empty()) return true;
+        if (stored.size() < needle.size()) return false;
+        const auto* text = reinterpret_cast<const unsigned char*>(stored.data());
+        const std::size_t last = stored.size() - needle.size();
+        for (std::size_t i = 0; i <= last; ++i) {
+            // Eight bytes at a time past those that cannot start a match.
+            while (i + 8 <= last + 1 && !m_firstBytes.mayHold(text + i)) i += 8;
+            if (i > last) break;
+            if (fold[text[i]] != static_cast<unsigned char>(needle[0])) continue;
+            std::size_t k = 1;
+            while (k < needle.size() && fold[text[i + k]] == static_cast<unsigned char>(needle[k]))
+                ++k;
+            if (k == needle.size()) return true;
+        }
+        return false;
+    }
+    std::string folded(stored.size(), '\0');
     for (std::size_t i = 0; i < stored.size(); ++i) {
         folded[i] = static_cast<char>(fold[static_cast<unsigned char>(stored[i])]);
     }
-    if (m_needle) return std::string_view(folded).find(*m_needle) != std::string_view::npos;
     return matchFrom(0, folded);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -35,8 +36,27 @@ class KeywordMatch {
     };
     bool matchFrom(std::size_t piece, std::string_view text) const;
 
+    // Tells whether eight bytes may hold one of two byte values.
+    class ByteSet {
+      public:
+        ByteSet() = default;
+        ByteSet(std::uint8_t a, std::uint8_t b) : m_a(kOnes * a), m_b(kOnes * b) {}
+        bool mayHold(const unsigned char* eight) const {
+            std::uint64_t word;
+            std::memcpy(&word, eight, 8);
+            return HasZeroByte(word ^ m_a) || HasZeroByte(word ^ m_b);
+        }
+
+      private:
+        static constexpr std::uint64_t kOnes = 0x0101010101010101ull;
+        static bool HasZeroByte(std::uint64_t w) { return ((w - kOnes) & ~w & (kOnes << 7)) != 0; }
+        std::uint64_t m_a = 0;
+        std::uint64_t m_b = 0;
+    };
+
     std::vector<Piece> m_pieces;
     std::optional<std::string> m_needle;
+    ByteSet m_firstBytes;
 };
 
 /// A masked text's byte with the masked upper-case ASCII letters replaced by

@@ -44,11 +44,22 @@ class HitCollector : public RowSink {
 
 namespace {
 
-// A lookup reads a few dozen pages, most of them through the file mapping:
-// SQLite's page cache need not lay out its twenty pages in advance. Only
-// possible before SQLite's first use in the process; later it is refused.
-void LeanPageCache() {
-    static const bool once = (sqlite3_config(SQLITE_CONFIG_PAGECACHE, nullptr, 0, 0), true);
+// SQLite's page cache for lookups: a few dozen slots of the largest page
+// size, in memory of its own on a transparent huge page where the system
+// offers one, laid out once per process. Pages read into fresh heap memory
+// would cost a fault per 4 KB each time. Only possible before SQLite's first
+// use in the process; later SQLite refuses it and keeps its own.
+void LookupPageCache() {
+    static const bool once = [] {
+        constexpr int kSlots = 24;
+        int header = 0;
+        sqlite3_config(SQLITE_CONFIG_PCACHE_HDRSZ, &header);
+        const std::size_t slot = (65536 + static_cast<std::size_t>(header) + 63) & ~std::size_t{63};
+        static LookupArray<char> memory;
+        char* buffer = memory.room(slot * kSlots);
+        sqlite3_config(SQLITE_CONFIG_PAGECACHE, buffer, static_cast<int>(slot), kSlots);
+        return true;
+    }();
     (void)once;
 }
 
@@ -88,7 +99,7 @@ std::u16string_view TrimSpaces(std::u16string_view text) {
 
 Expected<std::optional<HitList>> LookUpLocal(std::string_view appFolder,
                                              std::u16string_view keyword) {
-    LeanPageCache();
+    LookupPageCache();
     auto connection =
         Connection::Open(ConnectionString(DictionaryPath(appFolder)), Connection::Mode::ReadOnly);
     if (!connection) return connection.error();

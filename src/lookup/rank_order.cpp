@@ -8,16 +8,18 @@
 // equal values above x is rotated by one (its first member moves to its back);
 // slots after i are never touched again.
 //
-// So a group of equal scores is a ring with a start mark: a rotation moves the
-// mark one member on, an arrival is linked in just before the mark. The mark
-// hops at most half the ring either way, so the work per arrival is bounded by
-// the smaller arrivals since the group's last one and by half the group's size:
-// small for the few dozen distinct scores of a lookup.
+// So a group of equal scores is a queue: an arrival joins at its back, a
+// rotation moves its front member to the back. Each group keeps its queue in a
+// ring buffer of twice its final size, inside one array for all groups: then r
+// rotations copy the front r members behind the back in one block (or the back
+// m - r members in front of the front), and the work per arrival is a copy of
+// at most half the group, mostly of a few members.
 #include "rank_order.h"
 
 #include <algorithm>
 #include <bit>
 #include <cstdint>
+#include <cstring>
 #include <numeric>
 #include <utility>
 #include <vector>
@@ -89,56 +91,52 @@ class ScoreTable {
     int m_shift = 58;
 };
 
-// The rings' links. Each group owns a contiguous run of positions, filled in
-// order of arrival, so a ring's hops stay within a few cache lines.
-struct Rings {
-    // Every position is written by its arrival before it is read: no need to
-    // clear hundreds of kilobytes first.
-    explicit Rings(std::size_t n) {
-        next.resize(n);
-        prev.resize(n);
-        item.resize(n);
-    }
-    LookupArray<std::uint32_t> next;
-    LookupArray<std::uint32_t> prev;
-    LookupArray<std::uint32_t> item;
-};
-
+// One group's queue: `size` members from `head` on, in the ring buffer
+// queue[base, base + capacity).
 struct Group {
-    std::uint32_t base = 0;   // first position of the group's run
-    std::uint32_t start = 0;  // position of the member at the start mark
+    std::uint32_t base = 0;
+    std::uint32_t capacity = 0;
+    std::uint32_t head = 0;
     std::uint32_t size = 0;
     long seen = 0;  // smaller arrivals already applied
 
-    void rotate(Rings& rings, long below) {
+    std::uint32_t wrap(std::size_t i) const {
+        return static_cast<std::uint32_t>(i < capacity ? i : i - capacity);
+    }
+    // Copies `count` members from ring position `from` to `to`; the two runs
+    // never overlap, as the ring holds twice the members.
+    void copy(std::uint32_t* queue, std::uint32_t from, std::uint32_t to, std::size_t count) const {
+        while (count > 0) {
+            const std::size_t run =
+                std::min({count, std::size_t{capacity - from}, std::size_t{capacity - to}});
+            std::memcpy(queue + base + to, queue + base + from, run * sizeof *queue);
+            from = wrap(from + run);
+            to = wrap(to + run);
+            count -= run;
+        }
+    }
+    void rotate(std::uint32_t* queue, long below) {
         const auto steps = static_cast<std::size_t>(below - seen);
         seen = below;
         if (size < 2) return;
-        std::size_t forward = steps < size ? steps : steps % size;
+        const std::size_t forward = steps < size ? steps : steps % size;
+        if (forward == 0) return;
         if (forward <= size / 2) {
-            for (; forward > 0; --forward) start = rings.next[start];
+            copy(queue, head, wrap(head + size), forward);
+            head = wrap(head + forward);
         } else {
-            for (std::size_t back = size - forward; back > 0; --back) start = rings.prev[start];
+            const std::size_t back = size - forward;
+            const std::uint32_t front = wrap(head + capacity - back);
+            copy(queue, wrap(head + forward), front, back);
+            head = front;
         }
     }
-    // The newcomer goes just before the start mark: last in the group's order.
-    void arrive(Rings& rings, std::uint32_t item) {
-        const std::uint32_t at = base + size;
-        rings.item[at] = item;
-        if (size == 0) {
-            rings.next[at] = rings.prev[at] = start = at;
-        } else {
-            const std::uint32_t last = rings.prev[start];
-            rings.next[last] = at;
-            rings.prev[at] = last;
-            rings.next[at] = start;
-            rings.prev[start] = at;
-        }
+    void arrive(std::uint32_t* queue, std::uint32_t item) {
+        queue[base + wrap(head + size)] = item;
         ++size;
     }
-    void appendInOrder(const Rings& rings, LookupArray<std::uint32_t>& out) const {
-        std::uint32_t at = start;
-        for (std::uint32_t k = 0; k < size; ++k, at = rings.next[at]) out.push_back(rings.item[at]);
+    void appendInOrder(const std::uint32_t* queue, LookupArray<std::uint32_t>& out) const {
+        for (std::uint32_t k = 0; k < size; ++k) out.push_back(queue[base + wrap(head + k)]);
     }
 };
 
@@ -179,25 +177,29 @@ void RankOrderInto(const double* scores, std::size_t n, LookupArray<std::uint32_
         groupOfId[rankOfId[g]] = static_cast<std::uint32_t>(g);
     }
     std::vector<Group> groups(values.size());
-    for (std::uint32_t& g : groupOfItem) ++groups[g = groupOfId[g]].base;
+    for (std::uint32_t& g : groupOfItem) groups[g = groupOfId[g]].capacity += 2;
     std::uint32_t base = 0;
-    for (Group& group : groups) base += std::exchange(group.base, base);
+    for (Group& group : groups) {
+        group.base = base;
+        base += group.capacity;
+    }
 
     Fenwick arrived(values.size());  // arrivals per group, for "how many smaller"
-    Rings rings(n);
+    LookupArray<std::uint32_t> queues;
+    queues.resize(2 * n);
     const std::uint32_t first = slot(0);
-    groups[groupOfItem[first]].arrive(rings, first);
+    groups[groupOfItem[first]].arrive(queues.data(), first);
     for (std::size_t i = 1; i < n; ++i) {
         const std::uint32_t item = slot(i);
         const std::size_t g = groupOfItem[item];
-        groups[g].rotate(rings, arrived.countBelow(g));
-        groups[g].arrive(rings, item);
+        groups[g].rotate(queues.data(), arrived.countBelow(g));
+        groups[g].arrive(queues.data(), item);
         arrived.add(g, 1);
     }
 
     for (std::size_t g = 0; g < groups.size(); ++g) {
-        groups[g].rotate(rings, arrived.countBelow(g));
-        groups[g].appendInOrder(rings, order);
+        groups[g].rotate(queues.data(), arrived.countBelow(g));
+        groups[g].appendInOrder(queues.data(), order);
     }
 }
 

@@ -96,8 +96,11 @@ Expected<void> Connection::Create(const std::string& path, std::string_view tabl
         if (rc != SQLITE_OK) {
             result = connection.errorFor("无法创建数据库");
         } else {
+            // Large pages: a lookup that reads many rows makes one read per
+            // 64 KB instead of one per 4 KB.
+            result = connection.Execute("PRAGMA page_size=65536");
             const std::string ddl = "CREATE TABLE " + std::string(table) + " (en TEXT, cn TEXT)";
-            result = connection.Execute(ddl);
+            if (result) result = connection.Execute(ddl);
         }
     }
     if (!result) ::unlink(path.c_str());

@@ -1,7 +1,9 @@
 #include "stored_text.h"
 
 #include <cstdint>
+#include <cstring>
 
+#include "masking.h"
 #include "masking_rule.h"
 #include "masking_tables.h"
 
@@ -36,6 +38,9 @@ inline char* PutUtf8(char* out, char32_t c) {
     }
     return out;
 }
+
+constexpr std::uint64_t kHighBits = 0x8080808080808080ull;
+constexpr std::uint64_t kShiftBytes = 0x0101010101010101ull * ShiftAmount;
 
 }  // namespace
 
@@ -75,7 +80,38 @@ std::size_t AppendUnmaskedUtf8(LookupArray<char>& out, std::string_view stored) 
     const auto* in = reinterpret_cast<const std::uint8_t*>(stored.data());
     const auto* end = in + stored.size();
     while (in < end) {
+        // Eight masked ASCII characters at once: each unmasks to the byte
+        // ShiftAmount lower, when none is below it or above 0x7F.
+        if (end - in >= 8) {
+            std::uint64_t bytes;
+            std::memcpy(&bytes, in, 8);
+            if (((bytes | (bytes - kShiftBytes)) & kHighBits) == 0) {
+                bytes -= kShiftBytes;
+                std::memcpy(to, &bytes, 8);
+                to += 8;
+                in += 8;
+                units += 8;
+                continue;
+            }
+        }
         char32_t c = *in++;
+        if (c >= ShiftAmount && c < 0x80) {  // one masked ASCII character
+            *to++ = static_cast<char>(c - ShiftAmount);
+            ++units;
+            continue;
+        }
+        // Three bytes and no continuation byte after them (the reader would
+        // take it along): the shape of every CJK character.
+        if ((c & 0xF0) == 0xE0 && end - in >= 2 && (in[0] & 0xC0) == 0x80 &&
+            (in[1] & 0xC0) == 0x80 && (end - in == 2 || (in[2] & 0xC0) != 0x80)) {
+            c = (c & 0x0F) << 12 | (in[0] & 0x3Fu) << 6 | (in[1] & 0x3Fu);
+            in += 2;
+            if (c < 0x80 || (c & 0xFFFFF800) == 0xD800 || (c & 0xFFFFFFFE) == 0xFFFE) c = 0xFFFD;
+            const char32_t plain = tables::kUnmaskUnit[c];
+            units += plain > 0xFFFF ? 2 : 1;
+            to = PutUtf8(to, plain);
+            continue;
+        }
         if (c >= 0xC0) {
             c = kLeadValue[c - 0xC0];
             while (in < end && (*in & 0xC0) == 0x80) c = (c << 6) + (*in++ & 0x3F);

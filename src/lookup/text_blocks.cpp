@@ -1,14 +1,18 @@
 #include "text_blocks.h"
 
+#include <algorithm>
+
 #include "store.h"
 #include "varint.h"
 
 namespace torvik::text_blocks {
 namespace {
 
-// A row of the blocks table keeps its blob on its own page when the blob
-// leaves room for the cell's header: then reading it copies one page.
+// A row of the blocks table keeps its blob on its page, without overflow
+// pages, when the blob leaves room for the cell's header. About 4 KB: a lookup
+// with a few candidates walks a few small blocks, a scan reads many of them.
 constexpr std::size_t kPageOverhead = 48;
+constexpr std::size_t kBlockBytes = 4096 - kPageOverhead;
 
 // A column's value: 0 for none, else its length plus one, then its bytes.
 void PutText(std::string& out, const std::optional<std::string_view>& text) {
@@ -20,8 +24,9 @@ void PutText(std::string& out, const std::optional<std::string_view>& text) {
     out += *text;
 }
 
-bool GetText(const std::uint8_t*& at, const std::uint8_t* end,
-             std::optional<std::string_view>& text) {
+// Reads a column's value; false when the block ends inside it.
+inline bool GetText(const std::uint8_t*& at, const std::uint8_t* end,
+                    std::optional<std::string_view>& text) {
     std::uint64_t length = 0;
     if (!varint::Get(at, end, length)) return false;
     if (length == 0) {
@@ -29,7 +34,7 @@ bool GetText(const std::uint8_t*& at, const std::uint8_t* end,
         return true;
     }
     if (static_cast<std::uint64_t>(end - at) < length - 1) return false;
-    text = std::string_view(reinterpret_cast<const char*>(at), length - 1);
+    text.emplace(reinterpret_cast<const char*>(at), length - 1);
     at += length - 1;
     return true;
 }
@@ -49,7 +54,9 @@ Expected<Writer> Writer::Open(Connection& connection) {
     auto insert =
         Statement::Prepare(connection, "INSERT INTO main_blocks (last, rows) VALUES (?1, ?2)");
     if (!insert) return insert.error();
-    return Writer(std::move(*insert), page > 2 * kPageOverhead ? page - kPageOverhead : page / 2);
+    return Writer(
+        std::move(*insert),
+        std::min(kBlockBytes, page > 2 * kPageOverhead ? page - kPageOverhead : page / 2));
 }
 
 Expected<void> Writer::add(const Row& row) {
@@ -111,16 +118,17 @@ Expected<bool> Reader::load(Expected<bool> stepped) {
 }
 
 bool Reader::next(Row& row) {
-    if (m_at >= m_end) return false;
+    const std::uint8_t* at = m_at;
     std::uint64_t gap = 0;
-    if (!varint::Get(m_at, m_end, gap)) return false;
-    m_rowid = m_started ? m_rowid + static_cast<std::int64_t>(gap) : varint::UnZigZag(gap);
-    m_started = true;
-    row.rowid = m_rowid;
-    if (!GetText(m_at, m_end, row.en) || !GetText(m_at, m_end, row.cn)) {
+    if (!varint::Get(at, m_end, gap) || !GetText(at, m_end, row.en) ||
+        !GetText(at, m_end, row.cn)) {
         m_at = m_end;
         return false;
     }
+    m_at = at;
+    m_rowid = m_started ? m_rowid + static_cast<std::int64_t>(gap) : varint::UnZigZag(gap);
+    m_started = true;
+    row.rowid = m_rowid;
     return true;
 }
 

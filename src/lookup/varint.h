@@ -18,6 +18,10 @@ inline void Put(std::string& out, std::uint64_t value) {
 
 /// Reads one number at `at` (moved past it); false when the bytes end first.
 inline bool Get(const std::uint8_t*& at, const std::uint8_t* end, std::uint64_t& value) {
+    if (at < end && *at < 0x80) {  // the common one-byte number
+        value = *at++;
+        return true;
+    }
     value = 0;
     for (int shift = 0; at < end && shift < 64; shift += 7) {
         const std::uint8_t byte = *at++;

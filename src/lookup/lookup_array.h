@@ -15,8 +15,8 @@ namespace torvik {
 /// megabytes for a common keyword. On these machines the first touch of every
 /// fresh 4 KB page costs the kernel a fault of about 10 µs, so the array keeps
 /// its first 64 KB on ordinary pages and everything beyond on transparent huge
-/// pages where the system offers them (one fault per 2 MB), and it grows in
-/// place or by remapping, never by copying.
+/// pages where the system offers them (one fault per 2 MB), and it grows by
+/// remapping, never by copying.
 template <class T>
 class LookupArray {
     static_assert(std::is_trivially_copyable_v<T>);
@@ -75,32 +75,35 @@ class LookupArray {
 
     void grow(std::size_t needed) {
         std::size_t bytes = m_mapBytes ? 2 * m_mapBytes : 16 * kHuge;
-        while (bytes - 2 * kHuge < needed * sizeof(T)) bytes *= 2;
+        while (bytes < needed * sizeof(T)) bytes *= 2;
         char* map = nullptr;
         if (!m_map) {
-            // Reserved, not used: pages cost nothing until touched.
-            void* fresh = ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE,
+            // Reserved, not used: pages cost nothing until touched. The
+            // mapping is cut to start 64 KB before a 2 MB boundary: those
+            // first 64 KB cannot form a huge page, everything beyond can.
+            void* fresh = ::mmap(nullptr, bytes + kHuge, PROT_READ | PROT_WRITE,
                                  MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
             if (fresh == MAP_FAILED) throw std::bad_alloc();
-            map = static_cast<char*>(fresh);
-            // The values start 64 KB before a 2 MB boundary: small arrays stay
-            // on small pages, everything beyond lies on huge pages.
-            const auto base = reinterpret_cast<std::uintptr_t>(map);
-            const std::uintptr_t boundary = (base + kSmallBytes + kHuge - 1) & ~(kHuge - 1);
-            ::madvise(reinterpret_cast<void*>(boundary), base + bytes - boundary, MADV_HUGEPAGE);
-            m_data = reinterpret_cast<T*>(boundary - kSmallBytes);
+            char* const raw = static_cast<char*>(fresh);
+            const auto boundary =
+                (reinterpret_cast<std::uintptr_t>(raw) + kSmallBytes + kHuge - 1) & ~(kHuge - 1);
+            map = reinterpret_cast<char*>(boundary - kSmallBytes);
+            if (map > raw) ::munmap(raw, static_cast<std::size_t>(map - raw));
+            if (raw + bytes + kHuge > map + bytes) {
+                ::munmap(map + bytes,
+                         static_cast<std::size_t>(raw + bytes + kHuge - (map + bytes)));
+            }
+            ::madvise(map, bytes, MADV_HUGEPAGE);
         } else {
-            // The pages move with their values, at the same offset; so does the
-            // huge page advice.
+            // One mapping: it moves and grows with its values and its advice.
             void* moved = ::mremap(m_map, m_mapBytes, bytes, MREMAP_MAYMOVE);
             if (moved == MAP_FAILED) throw std::bad_alloc();
             map = static_cast<char*>(moved);
-            m_data = reinterpret_cast<T*>(map + (reinterpret_cast<char*>(m_data) - m_map));
         }
         m_map = map;
         m_mapBytes = bytes;
-        m_capacity =
-            static_cast<std::size_t>(map + bytes - reinterpret_cast<char*>(m_data)) / sizeof(T);
+        m_data = reinterpret_cast<T*>(map);
+        m_capacity = bytes / sizeof(T);
     }
 
     char* m_map = nullptr;

@@ -14,7 +14,9 @@ namespace torvik {
 /// column as UTF-16 always gave.
 
 /// UTF-16 text as the store turns it into UTF-8: a surrogate takes the unit
-/// after it along, whether they pair or not.
+/// after it along, whether they pair or not. (A text that begins with U+FEFF
+/// or U+FFFE the store would take for a byte order mark; the lookup's pattern
+/// begins with "%".)
 std::string ToStoredUtf8(std::u16string_view text);
 
 /// Reads `stored` as the store turns UTF-8 into UTF-16 (a lead byte takes

@@ -206,7 +206,7 @@ std::optional<std::vector<std::uint64_t>> KeysOf(Column column, std::string_view
     return keys;
 }
 
-Expected<std::vector<std::int64_t>> Candidates(Connection& connection,
+Expected<LookupArray<std::int64_t>> Candidates(Connection& connection,
                                                const std::vector<std::uint64_t>& keys) {
     auto count = Statement::Prepare(connection, "SELECT rows FROM main_bigrams WHERE key = ?1");
     if (!count) return count.error();
@@ -216,7 +216,7 @@ Expected<std::vector<std::int64_t>> Candidates(Connection& connection,
         auto found = count->step();
         if (!found) return found.error();
         // A pair no row holds: no row holds the keyword.
-        if (!*found) return std::vector<std::int64_t>();
+        if (!*found) return LookupArray<std::int64_t>();
         lists.emplace_back(static_cast<std::uint64_t>(count->integer(0)), key);
         count->reset();
     }
@@ -224,7 +224,7 @@ Expected<std::vector<std::int64_t>> Candidates(Connection& connection,
 
     auto read = Statement::Prepare(connection, "SELECT list FROM main_bigrams WHERE key = ?1");
     if (!read) return read.error();
-    std::vector<std::int64_t> rows;
+    LookupArray<std::int64_t> rows;
     for (std::size_t k = 0; k < lists.size(); ++k) {
         if (k > 0 &&
             (rows.size() <= kFewCandidates || lists[k].first > rows.size() * kListToCandidates)) {
@@ -236,18 +236,18 @@ Expected<std::vector<std::int64_t>> Candidates(Connection& connection,
         ListReader reader(*found ? read->bytes(0) : std::string_view());
         std::int64_t rowid = 0;
         if (k == 0) {
-            rows.reserve(lists[0].first);
             while (reader.next(rowid)) rows.push_back(rowid);
         } else {
             // Keep the rows this list holds too.
             std::size_t kept = 0;
             bool more = reader.next(rowid);
-            for (const std::int64_t row : rows) {
+            for (std::size_t i = 0; i < rows.size(); ++i) {
+                const std::int64_t row = rows[i];
                 while (more && rowid < row) more = reader.next(rowid);
                 if (!more) break;
                 if (rowid == row) rows[kept++] = row;
             }
-            rows.resize(kept);
+            rows.commit(rows.data() + kept);
         }
         read->reset();
     }

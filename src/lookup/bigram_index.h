@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "expected.h"
+#include "lookup_array.h"
 
 namespace torvik {
 
@@ -60,7 +61,7 @@ std::optional<std::vector<std::uint64_t>> KeysOf(Column column, std::string_view
 /// The rows (ascending) that hold every pair of `keys`, as far as it pays to
 /// narrow them: the rarest list, intersected with the next rarest ones while
 /// they are not much longer than what is left. A superset of the matches.
-Expected<std::vector<std::int64_t>> Candidates(Connection& connection,
+Expected<LookupArray<std::int64_t>> Candidates(Connection& connection,
                                                const std::vector<std::uint64_t>& keys);
 
 }  // namespace bigram_index

@@ -70,7 +70,7 @@ Expected<void> ScanBlocks(text_blocks::Reader& blocks, Matcher& matcher) {
 
 // The candidate rows (ascending), from the blocks that hold them.
 Expected<void> ReadCandidates(text_blocks::Reader& blocks,
-                              const std::vector<std::int64_t>& candidates, Matcher& matcher) {
+                              const LookupArray<std::int64_t>& candidates, Matcher& matcher) {
     text_blocks::Row row;
     bool inBlock = false;
     for (auto wanted = candidates.begin(); wanted != candidates.end();) {

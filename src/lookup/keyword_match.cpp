@@ -54,7 +54,7 @@ std::u16string EscapeLike(std::u16string_view text) {
 
 std::uint8_t FoldMaskedByte(std::uint8_t byte) { return Fold().byte[byte]; }
 
-KeywordMatch::KeywordMatch(std::u16string_view maskedKeyword) {
+KeywordMatch::KeywordMatch(std::u16string_view maskedKeyword) : m_fold(Fold().byte.data()) {
     std::string pattern = ToStoredUtf8(u"%" + EscapeLike(maskedKeyword) + u"%");
     // The LIKE function read its pattern as a C string.
     pattern.resize(std::min(pattern.size(), pattern.find('\0')));
@@ -108,7 +108,7 @@ KeywordMatch::KeywordMatch(std::u16string_view maskedKeyword) {
 }
 
 bool KeywordMatch::matches(std::string_view stored) const {
-    const auto& fold = Fold().byte;
+    const std::uint8_t* fold = m_fold;
     if (m_needle) {
         // "Contains": compared byte by byte as folded, without a folded copy.
         const std::string& needle = *m_needle;

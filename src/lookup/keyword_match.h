@@ -54,6 +54,7 @@ class KeywordMatch {
         std::uint64_t m_b = 0;
     };
 
+    const std::uint8_t* m_fold;  // 256 bytes: each byte as the match compares it
     std::vector<Piece> m_pieces;
     std::optional<std::string> m_needle;
     ByteSet m_firstBytes;

@@ -14,7 +14,7 @@ namespace torvik {
 /// A growing array of plain values for the arrays of one lookup, which reach
 /// megabytes for a common keyword. On these machines the first touch of every
 /// fresh 4 KB page costs the kernel a fault of about 10 µs, so the array keeps
-/// its first 64 KB on ordinary pages and everything beyond on transparent huge
+/// its first 16 KB on ordinary pages and everything beyond on transparent huge
 /// pages where the system offers them (one fault per 2 MB), and it grows by
 /// remapping, never by copying.
 template <class T>
@@ -70,7 +70,7 @@ class LookupArray {
     }
 
   private:
-    static constexpr std::size_t kSmallBytes = 64 << 10;
+    static constexpr std::size_t kSmallBytes = 16 << 10;
     static constexpr std::size_t kHuge = 2 << 20;
 
     void grow(std::size_t needed) {
@@ -79,8 +79,8 @@ class LookupArray {
         char* map = nullptr;
         if (!m_map) {
             // Reserved, not used: pages cost nothing until touched. The
-            // mapping is cut to start 64 KB before a 2 MB boundary: those
-            // first 64 KB cannot form a huge page, everything beyond can.
+            // mapping is cut to start 16 KB before a 2 MB boundary: those
+            // first 16 KB cannot form a huge page, everything beyond can.
             void* fresh = ::mmap(nullptr, bytes + kHuge, PROT_READ | PROT_WRITE,
                                  MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
             if (fresh == MAP_FAILED) throw std::bad_alloc();

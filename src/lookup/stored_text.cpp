@@ -102,15 +102,27 @@ std::size_t AppendUnmaskedUtf8(LookupArray<char>& out, std::string_view stored) 
         }
         // Three bytes and no continuation byte after them (the reader would
         // take it along): the shape of every CJK character.
-        if ((c & 0xF0) == 0xE0 && end - in >= 2 && (in[0] & 0xC0) == 0x80 &&
-            (in[1] & 0xC0) == 0x80 && (end - in == 2 || (in[2] & 0xC0) != 0x80)) {
-            c = (c & 0x0F) << 12 | (in[0] & 0x3Fu) << 6 | (in[1] & 0x3Fu);
-            in += 2;
-            if (c < 0x80 || (c & 0xFFFFF800) == 0xD800 || (c & 0xFFFFFFFE) == 0xFFFE) c = 0xFFFD;
-            const char32_t plain = tables::kUnmaskUnit[c];
-            units += plain > 0xFFFF ? 2 : 1;
-            to = PutUtf8(to, plain);
-            continue;
+        if ((c & 0xF0) == 0xE0 && end - in >= 3) {
+            std::uint32_t next;  // the lead byte, two continuation bytes, the byte after
+            std::memcpy(&next, in - 1, 4);
+            if ((next & 0x00C0C000) == 0x00808000 && (next & 0xC0000000) != 0x80000000) {
+                c = (c & 0x0F) << 12 | (next >> 2 & 0xFC0) | (next >> 16 & 0x3F);
+                in += 2;
+                if (c < 0x80 || (c & 0xFFFFF800) == 0xD800 || c >= 0xFFFE) c = 0xFFFD;
+                const char32_t plain = tables::kUnmaskUnit[c];
+                if (plain >= 0x800 && plain < 0x10000) {
+                    const std::uint32_t bytes = (0xE0 | plain >> 12) |
+                                                (0x80 | (plain >> 6 & 0x3F)) << 8 |
+                                                (0x80 | (plain & 0x3F)) << 16;
+                    std::memcpy(to, &bytes, 4);  // the room holds a fourth byte
+                    to += 3;
+                    ++units;
+                } else {
+                    units += plain > 0xFFFF ? 2 : 1;
+                    to = PutUtf8(to, plain);
+                }
+                continue;
+            }
         }
         if (c >= 0xC0) {
             c = kLeadValue[c - 0xC0];

@@ -1,8 +1,8 @@
 // torvik-lookup: looks a keyword up in the application folder's dictionary.
 #include <CLI/CLI.hpp>
-#include <cstring>
-#include <iostream>
 #include <nlohmann/json.hpp>
+
+#include <iostream>
 
 #include "app_folder.h"
 #include "cp936.h"
@@ -28,8 +28,8 @@ int main(int argc, char** argv) {
         return 1;
     }
     if (!*result) {
-        std::cerr << "torvik-lookup: 查询词至少需要 2 个字符（去掉首尾空格后不能为空）：" << keyword
-                  << '\n';
+        std::cerr << "torvik-lookup: 查询词至少需要 2 个字符（去掉首尾空格后不能为空）："
+                  << keyword << '\n';
         return 2;
     }
     const torvik::HitList& hits = **result;
@@ -49,26 +49,7 @@ int main(int argc, char** argv) {
         }
         std::cout << array.dump(2) << '\n';
     } else {
-        // One buffer, written out whenever it fills.
-        constexpr std::size_t kBuffer = 1 << 16;
-        std::string out(kBuffer, '\0');
-        std::size_t used = 0;
-        for (std::size_t k = 0; k < hits.count(); ++k) {
-            const std::string_view hit = hits.utf8(k);
-            if (used + hit.size() + 1 > kBuffer) {
-                std::cout.write(out.data(), static_cast<std::streamsize>(used));
-                used = 0;
-            }
-            if (hit.size() + 1 > kBuffer) {
-                std::cout.write(hit.data(), static_cast<std::streamsize>(hit.size()));
-                std::cout.put('\n');
-                continue;
-            }
-            std::memcpy(out.data() + used, hit.data(), hit.size());
-            used += hit.size();
-            out[used++] = '\n';
-        }
-        std::cout.write(out.data(), static_cast<std::streamsize>(used));
+        torvik::WriteHitLines(hits, std::cout);
     }
     std::cout.flush();
     return std::cout ? 0 : 1;

@@ -24,7 +24,7 @@ std::vector<std::u16string> Texts(const HitList& list) {
 }
 
 class LookUp : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override {
         test::MakeAppFolder(m_dir.path(), {
                                               {u"gear pump", u"齿轮泵"},
@@ -53,8 +53,7 @@ TEST_F(LookUp, ChoosesTheColumnByTheFirstCharacterAndRanks) {
     // Only the first character decides the column.
     EXPECT_EQ(find(u"shaft"), (std::vector<std::u16string>{u"轴 shaft:轴"}));
     EXPECT_EQ(find(u"轴 s"), (std::vector<std::u16string>{}));
-    EXPECT_EQ(find(u"轴承"),
-              (std::vector<std::u16string>{u"轴承:Bearing", u"滚珠轴承:ball BEARING"}));
+    EXPECT_EQ(find(u"轴承"), (std::vector<std::u16string>{u"轴承:Bearing", u"滚珠轴承:ball BEARING"}));
 }
 
 TEST_F(LookUp, AsciiLettersMatchEitherCaseOnly) {

@@ -21,8 +21,7 @@ TEST(Masking, ValidShiftedCodesGiveExactlyThatCharacter) {
         {"empty", u"", u""},
         {"ASCII", u"ab1", u"de4"},
         {"space is masked too", u" a", u"#d"},
-        {"two-byte character", u"吃",
-         std::u16string(1, *cp936::CharOf(Code(0xB3D4 - 0x10000 + ShiftAmount)))},
+        {"two-byte character", u"吃", std::u16string(1, *cp936::CharOf(Code(0xB3D4 - 0x10000 + ShiftAmount)))},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(MaskText(c.plain, ShiftAmount), c.masked) << c.name;
@@ -78,8 +77,7 @@ TEST(Masking, RandomTextsRoundTripAndMaskPieceByPiece) {
         const bool seamInPair = !a.empty() && !b.empty() && a.back() >= 0xD800 &&
                                 a.back() <= 0xDBFF && b.front() >= 0xDC00 && b.front() <= 0xDFFF;
         if (!seamInPair) {
-            ASSERT_EQ(MaskText(a + b, ShiftAmount),
-                      MaskText(a, ShiftAmount) + MaskText(b, ShiftAmount));
+            ASSERT_EQ(MaskText(a + b, ShiftAmount), MaskText(a, ShiftAmount) + MaskText(b, ShiftAmount));
         }
     }
 }

@@ -39,16 +39,14 @@ TEST(ResultPage, TemplatesHaveTheirFixedLines) {
               "<!DOCTYPE html PUBLIC \"-//W3C//DTD XHTML 1.0 Transitional//EN\" "
               "\"http://www.w3.org/TR/xhtml1/DTD/xhtml1-transitional.dtd\">");
     EXPECT_EQ(head[1], "<html xmlns=\"http://www.w3.org/1999/xhtml\">");
-    EXPECT_EQ(head[3],
-              "<meta http-equiv=\"Content-Type\" content=\"text/html; charset=gb2312\" />");
+    EXPECT_EQ(head[3], "<meta http-equiv=\"Content-Type\" content=\"text/html; charset=gb2312\" />");
     EXPECT_EQ(head[21], ".STYLE1 {");
     EXPECT_EQ(head[22], "\tcolor: #FF0000;");
     EXPECT_EQ(head.back(), "<div class=\"description\">");
     EXPECT_EQ(head[head.size() - 5], "<div class=\"lists\"  style=\"border-bottom:0px\">");
     EXPECT_NE(Gbk(HeadTemplate()).find("\r\n<body scroll=no> \r\n"), std::string::npos);
     // The PNG script must not throw where attachEvent does not exist.
-    EXPECT_NE(Gbk(HeadTemplate())
-                  .find("if (window.attachEvent) window.attachEvent(\"onload\", correctPNG);"),
+    EXPECT_NE(Gbk(HeadTemplate()).find("if (window.attachEvent) window.attachEvent(\"onload\", correctPNG);"),
               std::string::npos);
 
     const auto tail = SplitCrlf(Gbk(TailTemplate()));
@@ -65,8 +63,8 @@ TEST(ResultPage, TemplatesHaveTheirFixedLines) {
             EXPECT_NE(line.find("src=\"http://127.0.0.1/"), std::string::npos) << line;
         }
     }
-    EXPECT_EQ(Gbk(LinkSnippet()), Gbk(u"<a href=\"http://bbs.kalvenor.com/dz/forum-132-1.html\" "
-                                      u"target=\"_blank\">点击提交生词</a>"));
+    EXPECT_EQ(Gbk(LinkSnippet()),
+              Gbk(u"<a href=\"http://bbs.kalvenor.com/dz/forum-132-1.html\" target=\"_blank\">点击提交生词</a>"));
 }
 
 TEST(ResultPage, PageWithoutHitsOpensWithTheNoticeAndSnippet) {
@@ -79,10 +77,11 @@ TEST(ResultPage, PageWithoutHitsOpensWithTheNoticeAndSnippet) {
 
 TEST(ResultPage, HitsStandBetweenTheTemplates) {
     const std::string page = Render(Hits({u"gear:齿轮", u"a>b>c:x", u"i<j & k:\U0001F600"}));
-    const std::string expected =
-        Gbk(HeadTemplate()) + "\r\n" + "<li>\r\n" + Gbk(u"gear:齿轮<br>") + "\r\n</li>\r\n" +
-        "<li>\r\n" + Gbk(u"a二b二c:x<br>") + "\r\n</li>\r\n" +
-        "<li>\r\ni&lt;j &amp; k:&#128512;<br>\r\n</li>\r\n" + Gbk(TailTemplate()) + "\r\n";
+    const std::string expected = Gbk(HeadTemplate()) + "\r\n" +
+                                 "<li>\r\n" + Gbk(u"gear:齿轮<br>") + "\r\n</li>\r\n" +
+                                 "<li>\r\n" + Gbk(u"a二b二c:x<br>") + "\r\n</li>\r\n" +
+                                 "<li>\r\ni&lt;j &amp; k:&#128512;<br>\r\n</li>\r\n" +
+                                 Gbk(TailTemplate()) + "\r\n";
     EXPECT_EQ(page, expected);
     EXPECT_EQ(page.substr(page.size() - 11), "</html>\r\n\r\n");
 }
@@ -99,8 +98,7 @@ TEST(ResultPage, WritesThePageAndReplacesTheLastOne) {
                                   u"changed snippet");
     ASSERT_TRUE(second);
     EXPECT_EQ(test::ReadFile(*second), Render(Hits({u"z:9"})));
-    auto third =
-        WriteResultPage(HitList(), dir.path(), HeadTemplate(), TailTemplate(), u"changed snippet");
+    auto third = WriteResultPage(HitList(), dir.path(), HeadTemplate(), TailTemplate(), u"changed snippet");
     ASSERT_TRUE(third);
     EXPECT_EQ(test::ReadFile(*third).substr(0, Gbk(kNotFoundNotice).size() + 19),
               Gbk(kNotFoundNotice) + "\r\nchanged snippet\r\n");
@@ -109,8 +107,7 @@ TEST(ResultPage, WritesThePageAndReplacesTheLastOne) {
 
 TEST(ResultPage, UnwritablePageIsAnErrorAndLeavesNothingBehind) {
     test::TempDir dir;
-    auto missingTmp =
-        WriteResultPage(Hits({u"a:1"}), dir.path(), HeadTemplate(), TailTemplate(), LinkSnippet());
+    auto missingTmp = WriteResultPage(Hits({u"a:1"}), dir.path(), HeadTemplate(), TailTemplate(), LinkSnippet());
     ASSERT_FALSE(missingTmp);
     EXPECT_NE(missingTmp.error().message.find(dir.file("tmp/temp.html")), std::string::npos);
     EXPECT_FALSE(std::filesystem::exists(dir.file("tmp")));
@@ -124,8 +121,7 @@ TEST(ResultPage, UnwritablePageIsAnErrorAndLeavesNothingBehind) {
         std::filesystem::remove(dir.file("tmp/temp.html"));
         std::filesystem::create_directories(dir.file("tmp/temp.html"));
     }
-    auto readOnly =
-        WriteResultPage(Hits({u"a:1"}), dir.path(), HeadTemplate(), TailTemplate(), LinkSnippet());
+    auto readOnly = WriteResultPage(Hits({u"a:1"}), dir.path(), HeadTemplate(), TailTemplate(), LinkSnippet());
     ASSERT_FALSE(readOnly);
     EXPECT_NE(readOnly.error().message.find(dir.file("tmp/temp.html")), std::string::npos);
     if (!root) {

@@ -13,8 +13,7 @@ namespace {
 using test::TempDir;
 
 TEST(Store, ConnectionStringNamesTheDataSource) {
-    EXPECT_EQ(ConnectionString("/a/dict.mdb"),
-              "provider=Microsoft.Jet.oledb.4.0;data source=/a/dict.mdb");
+    EXPECT_EQ(ConnectionString("/a/dict.mdb"), "provider=Microsoft.Jet.oledb.4.0;data source=/a/dict.mdb");
     EXPECT_EQ(*DataSourceOf("provider=Microsoft.Jet.oledb.4.0;data source=/a/b.mdb"), "/a/b.mdb");
     auto other = DataSourceOf("provider=SQLOLEDB;data source=/a/b.mdb");
     ASSERT_FALSE(other);
@@ -33,8 +32,7 @@ TEST(Store, OpeningNeverCreatesAFile) {
     EXPECT_FALSE(std::filesystem::exists(path));
 
     test::WriteFile(dir.file("junk.mdb"), "this is not a database, just some text bytes....");
-    auto junk =
-        Connection::Open(ConnectionString(dir.file("junk.mdb")), Connection::Mode::ReadOnly);
+    auto junk = Connection::Open(ConnectionString(dir.file("junk.mdb")), Connection::Mode::ReadOnly);
     ASSERT_FALSE(junk);
     EXPECT_NE(junk.error().message.find("junk.mdb"), std::string::npos);
 }
@@ -59,8 +57,7 @@ TEST(Store, RowsComeBackInTheOrderAddedAndSurviveUnchanged) {
     // code page, quotes and pattern characters.
     const std::vector<std::u16string> texts = {
         MaskText(u"二~\x7f", ShiftAmount), MaskText(u"\U0001F600ß", ShiftAmount),
-        MaskText(u"'%_\\", ShiftAmount), u"",
-        MaskText(std::u16string(u"\x01\x02", 2), ShiftAmount)};
+        MaskText(u"'%_\\", ShiftAmount), u"", MaskText(std::u16string(u"\x01\x02", 2), ShiftAmount)};
     {
         auto connection = Connection::Open(ConnectionString(path), Connection::Mode::ReadWrite);
         ASSERT_TRUE(connection);

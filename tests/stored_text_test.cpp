@@ -14,7 +14,7 @@ namespace {
 // SQLite itself converting between UTF-8 and UTF-16, as it does for the
 // dictionary's columns and the keyword.
 class Sqlite {
-  public:
+public:
     Sqlite() {
         sqlite3_open(":memory:", &m_db);
         sqlite3_prepare_v2(m_db, "SELECT ?1", -1, &m_select, nullptr);
@@ -39,7 +39,7 @@ class Sqlite {
                               sqlite3_column_bytes16(m_select, 0) / 2);
     }
 
-  private:
+private:
     sqlite3* m_db = nullptr;
     sqlite3_stmt* m_select = nullptr;
 };

@@ -40,7 +40,7 @@ TEST(WordList, SplitEntryCutsAtTheSeparatorAndTrimsSpaces) {
 }
 
 class Import : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override { ASSERT_TRUE(Connection::Create(m_db, "main")); }
 
     std::vector<std::pair<std::u16string, std::u16string>> rows() {
@@ -109,8 +109,7 @@ TEST_F(Import, BadInputStoresNothingAndNamesFileAndLine) {
 }
 
 TEST_F(Import, MissingFilesAreNamedAndNothingIsCreated) {
-    auto noList =
-        ImportWordList(m_dir.file("none.txt"), ConnectionString(m_db), ImportKind::Masked);
+    auto noList = ImportWordList(m_dir.file("none.txt"), ConnectionString(m_db), ImportKind::Masked);
     ASSERT_FALSE(noList);
     EXPECT_NE(noList.error().message.find(m_dir.file("none.txt")), std::string::npos);
 

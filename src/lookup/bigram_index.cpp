@@ -55,7 +55,7 @@ void ForEachPair(Column column, std::string_view text, F&& f) {
 
 // Reads a list's rowids front to back.
 class ListReader {
-  public:
+public:
     explicit ListReader(std::string_view list)
         : m_at(reinterpret_cast<const std::uint8_t*>(list.data())), m_end(m_at + list.size()) {}
     bool next(std::int64_t& rowid) {
@@ -67,7 +67,7 @@ class ListReader {
         return true;
     }
 
-  private:
+private:
     const std::uint8_t* m_at;
     const std::uint8_t* m_end;
     std::int64_t m_rowid = 0;

@@ -7,7 +7,7 @@ namespace {
 
 // One iconv conversion of a single character.
 class Converter {
-  public:
+public:
     Converter(const char* to, const char* from) : m_cd(iconv_open(to, from)) {}
     ~Converter() {
         if (m_cd != reinterpret_cast<iconv_t>(-1)) iconv_close(m_cd);
@@ -29,7 +29,7 @@ class Converter {
         return static_cast<int>(outCapacity - outLeft);
     }
 
-  private:
+private:
     iconv_t m_cd;
 };
 

@@ -16,7 +16,7 @@ struct Error {
 /// (C++23), which this toolchain's C++20 mode lacks.
 template <class T>
 class Expected {
-  public:
+public:
     Expected(T value) : m_state(std::move(value)) {}
     Expected(Error error) : m_state(std::move(error)) {}
 
@@ -33,13 +33,13 @@ class Expected {
 
     const Error& error() const { return std::get<1>(m_state); }
 
-  private:
+private:
     std::variant<T, Error> m_state;
 };
 
 template <>
 class Expected<void> {
-  public:
+public:
     Expected() = default;
     Expected(Error error) : m_error(std::move(error)), m_failed(true) {}
 
@@ -47,7 +47,7 @@ class Expected<void> {
     bool hasValue() const { return !m_failed; }
     const Error& error() const { return m_error; }
 
-  private:
+private:
     Error m_error;
     bool m_failed = false;
 };

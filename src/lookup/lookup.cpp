@@ -2,7 +2,10 @@
 
 #include <sqlite3.h>
 
+#include <cstring>
 #include <limits>
+#include <memory>
+#include <ostream>
 
 #include "app_folder.h"
 #include "cp936.h"
@@ -17,7 +20,7 @@ namespace torvik {
 // Unmasks each found row straight into the list's one buffer,
 // "searched:other", and scores it by the searched text's length.
 class HitCollector : public RowSink {
-  public:
+public:
     explicit HitCollector(std::size_t keywordLength)
         : m_keywordLength(static_cast<double>(keywordLength)) {}
 
@@ -36,7 +39,7 @@ class HitCollector : public RowSink {
         return std::move(m_list);
     }
 
-  private:
+private:
     double m_keywordLength;
     HitList m_list;
     bool m_overflow = false;
@@ -88,6 +91,28 @@ HitList HitList::FromStoreOrder(std::vector<std::u16string> texts, std::vector<d
     }
     list.rank();
     return list;
+}
+
+void WriteHitLines(const HitList& hits, std::ostream& out) {
+    constexpr std::size_t kBuffer = 1 << 16;
+    const std::unique_ptr<char[]> buffer(new char[kBuffer]);  // pages touched as written
+    std::size_t used = 0;
+    for (std::size_t k = 0; k < hits.count(); ++k) {
+        const std::string_view hit = hits.utf8(k);
+        if (used + hit.size() + 1 > kBuffer) {
+            out.write(buffer.get(), static_cast<std::streamsize>(used));
+            used = 0;
+        }
+        if (hit.size() + 1 > kBuffer) {
+            out.write(hit.data(), static_cast<std::streamsize>(hit.size()));
+            out.put('\n');
+            continue;
+        }
+        std::memcpy(buffer.get() + used, hit.data(), hit.size());
+        used += hit.size();
+        buffer[used++] = '\n';
+    }
+    out.write(buffer.get(), static_cast<std::streamsize>(used));
 }
 
 std::u16string_view TrimSpaces(std::u16string_view text) {

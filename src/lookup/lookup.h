@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <iosfwd>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -16,7 +17,7 @@ namespace torvik {
 /// past count() reads as the empty text, so text(0) is empty exactly when
 /// there is no hit. The texts live in one buffer, in the store's order.
 class HitList {
-  public:
+public:
     static constexpr std::size_t kCapacity = 50001;
 
     std::size_t count() const { return m_order.size(); }
@@ -31,7 +32,7 @@ class HitList {
     /// kCapacity.
     static HitList FromStoreOrder(std::vector<std::u16string> texts, std::vector<double> scores);
 
-  private:
+private:
     friend class HitCollector;
     /// Ranks the hits added so far and keeps the first kCapacity.
     void rank();
@@ -41,6 +42,10 @@ class HitList {
     LookupArray<double> m_scores;        // store order
     LookupArray<std::uint32_t> m_order;  // rank -> store index, the kept ones
 };
+
+/// Writes each hit's text (UTF-8) and a line end to `out`, in rank order,
+/// through one buffer.
+void WriteHitLines(const HitList& hits, std::ostream& out);
 
 /// Puts hits into the order that the dictionary has always shown: the exchange
 /// procedure "for i in 0..n-1, for j in 0..n-1: if s[i] < s[j] swap i, j",

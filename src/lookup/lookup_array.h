@@ -21,7 +21,7 @@ template <class T>
 class LookupArray {
     static_assert(std::is_trivially_copyable_v<T>);
 
-  public:
+public:
     LookupArray() = default;
     LookupArray(LookupArray&& other) noexcept
         : m_map(std::exchange(other.m_map, nullptr)),
@@ -69,7 +69,7 @@ class LookupArray {
         m_size = size;
     }
 
-  private:
+private:
     static constexpr std::size_t kSmallBytes = 16 << 10;
     static constexpr std::size_t kHuge = 2 << 20;
 

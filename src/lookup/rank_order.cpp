@@ -32,7 +32,7 @@ namespace {
 
 // Counts per index with prefix sums.
 class Fenwick {
-  public:
+public:
     explicit Fenwick(std::size_t size) : m_tree(size + 1, 0) {}
     void add(std::size_t index, int delta) {
         for (++index; index < m_tree.size(); index += index & -index) m_tree[index] += delta;
@@ -44,14 +44,14 @@ class Fenwick {
         return sum;
     }
 
-  private:
+private:
     std::vector<int> m_tree;
 };
 
 // Distinct scores numbered in order of first appearance (open addressing,
 // grown as needed: a lookup has few distinct scores).
 class ScoreTable {
-  public:
+public:
     ScoreTable() : m_slots(64, kEmpty) {}  // m_shift matches: 64 = 2^(64 - 58)
 
     std::uint32_t idOf(double score, std::vector<double>& values) {
@@ -68,7 +68,7 @@ class ScoreTable {
         }
     }
 
-  private:
+private:
     static constexpr std::uint32_t kEmpty = ~std::uint32_t{0};
 
     std::size_t slotOf(double score) const {

@@ -12,8 +12,7 @@ namespace torvik {
 namespace addresses {
 inline constexpr std::string_view kForumHost = "http://bbs.kalvenor.com";
 inline constexpr std::string_view kCommunityHome = "http://www.kalvenor.com/";
-inline constexpr std::string_view kXhtmlDtd =
-    "http://www.w3.org/TR/xhtml1/DTD/xhtml1-transitional.dtd";
+inline constexpr std::string_view kXhtmlDtd = "http://www.w3.org/TR/xhtml1/DTD/xhtml1-transitional.dtd";
 inline constexpr std::string_view kXhtmlNamespace = "http://www.w3.org/1999/xhtml";
 /// The page-view counter stays on this machine: no page loads code from a third party.
 inline constexpr std::string_view kStatisticsServer = "http://127.0.0.1/phpmv2/";

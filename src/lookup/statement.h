@@ -16,7 +16,7 @@ class Connection;
 /// One prepared SQL statement with integer and byte parameters and columns,
 /// for the search structures' hot loops. Move-only; finalized when destroyed.
 class Statement {
-  public:
+public:
     /// Prepares `sql` on the connection; the error names the database.
     static Expected<Statement> Prepare(Connection& connection, std::string_view sql);
 
@@ -37,7 +37,7 @@ class Statement {
     /// until the next step or reset.
     std::string_view bytes(int column) const;
 
-  private:
+private:
     Statement(sqlite3_stmt* stmt, std::string path) : m_stmt(stmt), m_path(std::move(path)) {}
     sqlite3_stmt* m_stmt = nullptr;
     std::string m_path;

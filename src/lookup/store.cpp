@@ -1,7 +1,7 @@
 #include "store.h"
 
-#include <fcntl.h>
 #include <sqlite3.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -142,8 +142,7 @@ Expected<void> Connection::Execute(std::string_view sql) {
     return {};
 }
 
-Expected<RowSet> Connection::Query(std::string_view sql,
-                                   const std::vector<std::u16string>& params) {
+Expected<RowSet> Connection::Query(std::string_view sql, const std::vector<std::u16string>& params) {
     sqlite3_stmt* stmt = nullptr;
     if (sqlite3_prepare_v2(m_db, sql.data(), static_cast<int>(sql.size()), &stmt, nullptr) !=
         SQLITE_OK) {

@@ -35,7 +35,7 @@ class RowAppender;
 
 /// An open database file. Move-only; closing happens when it is destroyed.
 class Connection {
-  public:
+public:
     enum class Mode { ReadOnly, ReadWrite };
 
     /// Opens an existing file named by a connection string; never creates one.
@@ -62,7 +62,7 @@ class Connection {
     const std::string& path() const { return m_path; }
     sqlite3* handle() const { return m_db; }
 
-  private:
+private:
     Connection(sqlite3* db, std::string path) : m_db(db), m_path(std::move(path)) {}
     Error errorFor(std::string_view what) const;
 
@@ -72,7 +72,7 @@ class Connection {
 
 /// The rows of one query, read front to back.
 class RowSet {
-  public:
+public:
     RowSet(RowSet&&) noexcept;
     RowSet& operator=(RowSet&&) noexcept;
     ~RowSet();
@@ -88,7 +88,7 @@ class RowSet {
     /// Moves to the next row; an error when the store fails mid-read.
     Expected<void> MoveNext();
 
-  private:
+private:
     friend class Connection;
     RowSet(sqlite3_stmt* stmt, std::string path) : m_stmt(stmt), m_path(std::move(path)) {}
     sqlite3_stmt* m_stmt = nullptr;
@@ -98,7 +98,7 @@ class RowSet {
 
 /// Adds rows to one table: AddNew, set fields, Update.
 class RowAppender {
-  public:
+public:
     RowAppender(RowAppender&&) noexcept;
     RowAppender& operator=(RowAppender&&) noexcept;
     ~RowAppender();
@@ -107,7 +107,7 @@ class RowAppender {
     void SetField(std::string_view name, std::u16string_view value);
     Expected<void> Update();
 
-  private:
+private:
     friend class Connection;
     RowAppender(sqlite3_stmt* stmt, std::string path) : m_stmt(stmt), m_path(std::move(path)) {}
     sqlite3_stmt* m_stmt = nullptr;

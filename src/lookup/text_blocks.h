@@ -31,14 +31,14 @@ struct Row {
 
 /// Packs rows given in ascending rowid order into new blocks.
 class Writer {
-  public:
+public:
     /// Creates the table when missing.
     static Expected<Writer> Open(Connection& connection);
     Expected<void> add(const Row& row);
     /// Writes the last, partly filled block.
     Expected<void> finish();
 
-  private:
+private:
     Writer(Statement insert, std::size_t blockBytes)
         : m_insert(std::move(insert)), m_blockBytes(blockBytes) {}
     Expected<void> flush();
@@ -54,7 +54,7 @@ class Writer {
 /// Walks the rows of the blocks in rowid order, or only the blocks that hold
 /// given rows.
 class Reader {
-  public:
+public:
     static Expected<Reader> Open(Connection& connection);
 
     /// Moves to the first block holding a row at or after `rowid`; false when
@@ -68,7 +68,7 @@ class Reader {
     /// The last rowid the current block holds.
     std::int64_t blockLast() const { return m_blockLast; }
 
-  private:
+private:
     explicit Reader(Statement seek) : m_seek(std::move(seek)) {}
     Expected<bool> load(Expected<bool> stepped);
 

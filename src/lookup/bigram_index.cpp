@@ -75,10 +75,10 @@ private:
 };
 
 // A handful of candidates costs less to check than another long list to read.
-constexpr std::size_t kFewCandidates = 32;
+constexpr std::size_t kFewCandidates = 8;
 // Another list is read while it is at most this many times as long as the
 // candidates left: reading a rowid costs far less than checking a row.
-constexpr std::uint64_t kListToCandidates = 64;
+constexpr std::uint64_t kListToCandidates = 1024;
 
 }  // namespace
 
@@ -103,7 +103,7 @@ std::uint32_t& Builder::slotOf(std::uint64_t key) {
 }
 
 void Builder::grow() {
-    std::vector<std::uint64_t> keys(m_keys.size() * 4, 0);
+    std::vector<std::uint64_t> keys(m_keys.size() * 2, 0);
     std::vector<std::uint32_t> lists(keys.size(), 0);
     const std::size_t mask = keys.size() - 1;
     for (std::uint32_t index = 0; index < m_listKey.size(); ++index) {

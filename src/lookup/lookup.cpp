@@ -58,8 +58,9 @@ void LookupPageCache() {
         int header = 0;
         sqlite3_config(SQLITE_CONFIG_PCACHE_HDRSZ, &header);
         const std::size_t slot = (65536 + static_cast<std::size_t>(header) + 63) & ~std::size_t{63};
-        static LookupArray<char> memory;
-        char* buffer = memory.room(slot * kSlots);
+        // Kept for the life of the process: SQLite holds on to it.
+        auto* memory = new LookupArray<char>();
+        char* buffer = memory->room(slot * kSlots);
         sqlite3_config(SQLITE_CONFIG_PAGECACHE, buffer, static_cast<int>(slot), kSlots);
         return true;
     }();

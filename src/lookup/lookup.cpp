@@ -53,18 +53,18 @@ namespace {
 // would cost a fault per 4 KB each time. Only possible before SQLite's first
 // use in the process; later SQLite refuses it and keeps its own.
 void LookupPageCache() {
-    static const bool once = [] {
+    // Kept for the life of the process: SQLite holds on to it.
+    static const LookupArray<char>* const memory = [] {
         constexpr int kSlots = 24;
         int header = 0;
         sqlite3_config(SQLITE_CONFIG_PCACHE_HDRSZ, &header);
         const std::size_t slot = (65536 + static_cast<std::size_t>(header) + 63) & ~std::size_t{63};
-        // Kept for the life of the process: SQLite holds on to it.
-        auto* memory = new LookupArray<char>();
-        char* buffer = memory->room(slot * kSlots);
-        sqlite3_config(SQLITE_CONFIG_PAGECACHE, buffer, static_cast<int>(slot), kSlots);
-        return true;
+        auto* slots = new LookupArray<char>();
+        sqlite3_config(SQLITE_CONFIG_PAGECACHE, slots->room(slot * kSlots), static_cast<int>(slot),
+                       kSlots);
+        return slots;
     }();
-    (void)once;
+    (void)memory;
 }
 
 }  // namespace

@@ -167,7 +167,7 @@ Expected<void> Builder::write(Connection& connection) {
             if (!found) return found.error();
             if (*found) {
                 rows += static_cast<std::uint64_t>(find->integer(0));
-                blob = find->bytes(1);
+                blob = find->blob(1);
                 ListReader reader(blob);
                 std::int64_t last = 0;
                 for (std::int64_t rowid; reader.next(rowid);) last = rowid;
@@ -233,7 +233,7 @@ Expected<LookupArray<std::int64_t>> Candidates(Connection& connection,
         read->bind(1, static_cast<std::int64_t>(lists[k].second));
         auto found = read->step();
         if (!found) return found.error();
-        ListReader reader(*found ? read->bytes(0) : std::string_view());
+        ListReader reader(*found ? read->blob(0) : std::string_view());
         std::int64_t rowid = 0;
         if (k == 0) {
             while (reader.next(rowid)) rows.push_back(rowid);

@@ -166,10 +166,13 @@ Expected<void> UpdateSearchIndex(Connection& connection, std::int64_t afterRowid
     auto blocks = text_blocks::Writer::Open(connection);
     if (!blocks) return blocks.error();
     bigram_index::Builder pairs;
+    // From scratch: every row, whatever its rowid.
     auto rows = Statement::Prepare(
-        connection, "SELECT rowid, en, cn FROM main WHERE rowid > ?1 ORDER BY rowid");
+        connection, afterRowid == 0 ? "SELECT rowid, en, cn FROM main ORDER BY rowid"
+                                    : "SELECT rowid, en, cn FROM main WHERE rowid > ?1 "
+                                      "ORDER BY rowid");
     if (!rows) return rows.error();
-    rows->bind(1, afterRowid);
+    if (afterRowid != 0) rows->bind(1, afterRowid);
     text_blocks::Row row;
     for (;;) {
         auto stepped = rows->step();

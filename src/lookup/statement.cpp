@@ -56,6 +56,13 @@ bool Statement::isNull(int column) const {
     return sqlite3_column_type(m_stmt, column) == SQLITE_NULL;
 }
 
+std::string_view Statement::blob(int column) const {
+    const void* data = sqlite3_column_blob(m_stmt, column);
+    if (!data) return {};
+    return std::string_view(static_cast<const char*>(data),
+                            static_cast<std::size_t>(sqlite3_column_bytes(m_stmt, column)));
+}
+
 std::string_view Statement::bytes(int column) const {
     // Text first: for a number this is its text, as the comparison always saw it.
     const auto* data = reinterpret_cast<const char*>(sqlite3_column_text(m_stmt, column));

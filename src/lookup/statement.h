@@ -33,9 +33,11 @@ public:
 
     std::int64_t integer(int column) const;
     bool isNull(int column) const;
-    /// A text or blob column as the store keeps it (UTF-8 for text), valid
-    /// until the next step or reset.
+    /// A column as UTF-8 text (a number as its text), valid until the next
+    /// step or reset.
     std::string_view bytes(int column) const;
+    /// A blob column's bytes, valid until the next step or reset.
+    std::string_view blob(int column) const;
 
 private:
     Statement(sqlite3_stmt* stmt, std::string path) : m_stmt(stmt), m_path(std::move(path)) {}

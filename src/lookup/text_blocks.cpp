@@ -110,7 +110,7 @@ Expected<bool> Reader::load(Expected<bool> stepped) {
     m_at = m_end = nullptr;
     if (!stepped || !*stepped) return stepped;
     m_blockLast = m_seek.integer(0);
-    const std::string_view rows = m_seek.bytes(1);
+    const std::string_view rows = m_seek.blob(1);
     m_at = reinterpret_cast<const std::uint8_t*>(rows.data());
     m_end = m_at + rows.size();
     m_started = false;

@@ -64,8 +64,8 @@ trap 'rm -f "$out"' EXIT
 } | column -t
 
 echo
-echo "== ranking and in-process lookup (Google Benchmark, medians of 5)"
-"$build/bench/lookup_bench" --benchmark_repetitions=5 --benchmark_report_aggregates_only=true \
+echo "== ranking, and lookup plus page in-process on the same dictionary (Google Benchmark, medians of 5)"
+TORVIK_BENCH_APP="$dict" "$build/bench/lookup_bench" --benchmark_repetitions=5 --benchmark_report_aggregates_only=true \
   2>/dev/null | grep -E 'median|^Benchmark'
 
 if [ -d "$build/src/main_window" ]; then

@@ -25,7 +25,7 @@ Expected<std::int64_t> LastIndexedRowid(Connection& connection) {
 
 // Hands each row that `match` accepts to the sink.
 class Matcher {
-public:
+  public:
     Matcher(bool chinese, const KeywordMatch& match, RowSink& sink)
         : m_chinese(chinese), m_match(match), m_sink(sink) {}
     void offer(const std::optional<std::string_view>& en,
@@ -36,7 +36,7 @@ public:
         if (searched && m_match.matches(*searched)) m_sink.row(*searched, other.value_or(""));
     }
 
-private:
+  private:
     bool m_chinese;
     const KeywordMatch& m_match;
     RowSink& m_sink;
@@ -82,7 +82,7 @@ Expected<void> ReadCandidates(text_blocks::Reader& blocks,
             if (!*more) return {};
             inBlock = true;
         }
-        if (!blocks.next(row)) {
+        if (!blocks.nextFrom(*wanted, row)) {
             // The block ended before them: rows the blocks lack.
             while (wanted != candidates.end() && *wanted <= blocks.blockLast()) ++wanted;
             continue;

@@ -39,6 +39,15 @@ inline bool GetText(const std::uint8_t*& at, const std::uint8_t* end,
     return true;
 }
 
+// Passes over a column's value; false when the block ends inside it.
+inline bool SkipText(const std::uint8_t*& at, const std::uint8_t* end) {
+    std::uint64_t length = 0;
+    if (!varint::Get(at, end, length)) return false;
+    if (length > 0 && static_cast<std::uint64_t>(end - at) < length - 1) return false;
+    at += length > 0 ? length - 1 : 0;
+    return true;
+}
+
 }  // namespace
 
 Expected<Writer> Writer::Open(Connection& connection) {
@@ -130,6 +139,26 @@ bool Reader::next(Row& row) {
     m_started = true;
     row.rowid = m_rowid;
     return true;
+}
+
+bool Reader::nextFrom(std::int64_t rowid, Row& row) {
+    for (const std::uint8_t* at = m_at; at < m_end;) {
+        const std::uint8_t* record = at;
+        std::uint64_t gap = 0;
+        if (!varint::Get(at, m_end, gap)) break;
+        const std::int64_t id =
+            m_started ? m_rowid + static_cast<std::int64_t>(gap) : varint::UnZigZag(gap);
+        if (id >= rowid) {
+            m_at = record;
+            return next(row);
+        }
+        if (!SkipText(at, m_end) || !SkipText(at, m_end)) break;
+        m_at = at;
+        m_rowid = id;
+        m_started = true;
+    }
+    m_at = m_end;
+    return false;
 }
 
 }  // namespace torvik::text_blocks

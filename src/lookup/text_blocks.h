@@ -65,6 +65,9 @@ public:
     /// The current block's next row; false when it has no more. Valid until
     /// the reader moves to another block.
     bool next(Row& row);
+    /// The current block's next row whose rowid is `rowid` or above, passing
+    /// over the others unread; false when it has none.
+    bool nextFrom(std::int64_t rowid, Row& row);
     /// The last rowid the current block holds.
     std::int64_t blockLast() const { return m_blockLast; }
 

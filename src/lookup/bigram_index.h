@@ -22,8 +22,6 @@ class Connection;
 /// still decides every candidate.
 namespace bigram_index {
 
-inline constexpr std::string_view kTable = "main_bigrams";
-
 /// Columns as the index numbers them.
 enum Column : std::uint64_t { kEn = 0, kCn = 1 };
 

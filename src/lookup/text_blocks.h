@@ -14,13 +14,11 @@ class Connection;
 
 /// The stored texts of table main once more, packed for reading many rows at
 /// once: consecutive rows (rowid, en, cn, all as stored, masked) in blocks of
-/// about one database page, keyed by the last rowid they hold:
+/// about 4 KB, keyed by the last rowid they hold:
 ///   main_blocks(last INTEGER PRIMARY KEY, rows BLOB)
 /// A scan reads a few thousand blocks instead of every row; a lookup with
 /// candidates reads only the blocks that hold them.
 namespace text_blocks {
-
-inline constexpr std::string_view kTable = "main_blocks";
 
 /// One row of a block; a column that holds no value reads as null.
 struct Row {

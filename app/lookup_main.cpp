@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <CLI/CLI.hpp>
+#include <cerrno>
 #include <iostream>
 #include <new>
 #include <nlohmann/json.hpp>
@@ -84,16 +85,17 @@ int main(int argc, char** argv) try {
     } else if (json) {
         nlohmann::json array = nlohmann::json::array();
         for (std::size_t k = 0; k < hits.count(); ++k) {
-            array.push_back({{"text", torvik::cp936::ToUtf8(hits.text(k))}, {"score", hits.score(k)}});
+            array.push_back({{"text", std::string(hits.utf8(k))}, {"score", hits.score(k)}});
         }
         return Print(array.dump(2) + '\n');
     } else {
-        std::string out;
-        for (std::size_t k = 0; k < hits.count(); ++k) {
-            out += torvik::cp936::ToUtf8(hits.text(k));
-            out += '\n';
+        torvik::WriteHitLines(hits, std::cout);
+        std::cout.flush();
+        if (!std::cout) {
+            std::cerr << "torvik-lookup: 无法写入标准输出（" << torvik::DescribeErrno(errno) << "）\n";
+            return 1;
         }
-        return Print(out);
+        return 0;
     }
 } catch (const std::bad_alloc&) {
     std::cerr << "torvik-lookup: 内存不足，查询中止\n";

@@ -1,12 +1,15 @@
 #include <benchmark/benchmark.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <numeric>
 #include <random>
 
 #include "dictionary_gen.h"
+#include "dictionary_search.h"
 #include "lookup.h"
 #include "result_page.h"
+#include "store.h"
 
 namespace {
 
@@ -49,13 +52,20 @@ void BM_LiteralOrder(benchmark::State& state) {
 }
 BENCHMARK(BM_LiteralOrder)->Arg(32767)->Arg(50001)->Unit(benchmark::kMillisecond)->Iterations(1);
 
+// The folder bench/run.sh names (its CC-CEDICT dictionary), else a generated
+// one, made afresh when it lacks the search structures this build writes.
 const std::string& AppFolder() {
     static const std::string folder = [] {
+        if (const char* given = std::getenv("TORVIK_BENCH_APP")) return std::string(given) + "/";
         const std::string path =
             (std::filesystem::temp_directory_path() / "torvik-bench-200k/").string();
-        if (!std::filesystem::exists(path + "data/dict.mdb")) {
-            torvik::bench::MakeDictionary(path, 200000);
-        }
+        const bool ready = [&] {
+            auto connection =
+                torvik::Connection::Open(torvik::ConnectionString(path + "data/dict.mdb"),
+                                         torvik::Connection::Mode::ReadOnly);
+            return connection && torvik::HasSearchIndex(*connection);
+        }();
+        if (!ready) torvik::bench::MakeDictionary(path, 200000);
         return path;
     }();
     return folder;

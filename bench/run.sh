@@ -1,46 +1,76 @@
 #!/usr/bin/env bash
-# Prints Torvik's lookup figures: ranking beside the literal procedure, lookup
-# plus page on a 200k-row dictionary, and whole-process torvik-lookup beside
-# grep over the same text, paired run by run. Medians; same run, same machine.
+# Prints Torvik's lookup figures:
+#  - the import of the benchmark dictionary: rows per second and peak memory;
+#  - whole-process torvik-lookup beside grep -F -i printing its lines over the
+#    same rows as UTF-8 text, paired run by run (medians, load alongside);
+#  - ranking beside the literal procedure, and lookup plus page in-process;
+#  - the main window's Enter to page loaded, when the GUI is built.
+# The dictionary is every definition of CC-CEDICT, one per line, when
+# scripts/fetch-cedict.sh has fetched it; else a generated 200k-row one.
+# BUILD=DIR uses another build tree; NO_BUILD=1 measures it as it is.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${BUILD:-build}
 rounds=${ROUNDS:-21}
-dict=${DICT:-/tmp/torvik-bench-200k}
+tools="$build/app"
 
-cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build "$build" -j"$(nproc)" --target lookup_bench make_dictionary torvik-lookup >/dev/null
-[ -f "$dict/data/dict.mdb" ] || "$build/bench/make_dictionary" "$dict" 200000
+if [ -z "${NO_BUILD:-}" ]; then
+  cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+  cmake --build "$build" -j2 --target lookup_bench make_dictionary paired_runs torvik-lookup \
+    torvik-build >/dev/null
+fi
+paired="$build/bench/paired_runs"
 
-echo "== ranking and in-process lookup (Google Benchmark, medians of 5)"
-"$build/bench/lookup_bench" --benchmark_repetitions=5 --benchmark_report_aggregates_only=true \
-  2>/dev/null | grep -E 'median|^Benchmark'
-
-now() { date +%s%N; }
-median() { sort -n | awk '{a[NR]=$1} END {print (NR % 2) ? a[(NR+1)/2] : (a[NR/2] + a[NR/2+1]) / 2}'; }
+cedict=.cache/cedict/cedict_ts.u8
+if [ -s "$cedict" ]; then
+  dict="$build/bench-cedict"
+  echo "== dictionary: CC-CEDICT, every definition one per line ($dict)"
+  mkdir -p "$dict/data" "$dict/tmp"
+  rows=$(python3 bench/cedict_all_definitions.py "$cedict" "$dict/wordlist.txt" "$dict/dictionary.txt")
+  rm -f "$dict/data/dict.mdb"
+  "$tools/torvik-build" create "$dict/data/dict.mdb" >/dev/null
+  if [ -x /usr/bin/time ]; then
+    /usr/bin/time -f '%e %M' -o "$dict/import.time" \
+      "$tools/torvik-build" import "$dict/wordlist.txt" "$dict/data/dict.mdb" >/dev/null
+    read -r seconds kib <"$dict/import.time"
+    awk -v n="$rows" -v s="$seconds" -v k="$kib" -v l="$(cut -d' ' -f1 /proc/loadavg)" \
+      'BEGIN { printf "import of %d rows: %.2f s, %.0f rows/s, peak %.1f MiB (load %s)\n", n, s, n / s, k / 1024, l }'
+  else
+    "$tools/torvik-build" import "$dict/wordlist.txt" "$dict/data/dict.mdb" >/dev/null
+    echo "import of $rows rows done (/usr/bin/time missing: Debian package time, no figures)"
+  fi
+else
+  dict="$build/bench-generated"
+  echo "== dictionary: CC-CEDICT not fetched (scripts/fetch-cedict.sh), a generated 200k-row one ($dict)"
+  "$build/bench/make_dictionary" "$dict" 200000
+fi
 
 echo
-echo "== whole process: torvik-lookup vs grep -F -i -c over the same text ($rounds paired runs, ms)"
-printf '%-22s %8s %10s %10s %8s\n' keyword hits torvik grep ratio
-for keyword in "in" "bearing" "transformer winding"; do
-  t_times=() g_times=() ratios=()
-  for ((r = 0; r < rounds; r++)); do
-    t0=$(now); "$build/app/torvik-lookup" --app-dir "$dict" "$keyword" >/dev/null; t1=$(now)
-    grep -F -i -c "$keyword" "$dict/dictionary.txt" >/dev/null; t2=$(now)
-    t_times+=($(( (t1 - t0) / 1000 ))); g_times+=($(( (t2 - t1) / 1000 )))
-    ratios+=("$(awk -v a=$((t1 - t0)) -v b=$((t2 - t1)) 'BEGIN {printf "%.3f", a / b}')")
+echo "== whole process: torvik-lookup vs grep -F -i printing its lines ($rounds paired runs, medians)"
+echo "   grep runs in this shell's locale (${LC_ALL:-${LANG:-C}}) and in LC_ALL=C (ASCII case folding only, as Torvik)"
+out=$(mktemp)
+trap 'rm -f "$out"' EXIT
+{
+  echo "keyword hits torvik_ms grep_ms ratio grepC_ms ratioC torvik_cpu torvik_faults grep_faults load"
+  for keyword in bearing transformer xyzq 轴承 电机 变压器 be in ${KEYWORDS:-}; do
+    load=$(cut -d' ' -f1 /proc/loadavg)
+    read -r t tc tf g gc gf ratio gC gCc gCf ratioC < <("$paired" "$rounds" "$out" \
+      5 "$tools/torvik-lookup" --app-dir "$dict" -- "$keyword" \
+      6 grep -F -i -- "$keyword" "$dict/dictionary.txt" \
+      7 LC_ALL=C grep -F -i -- "$keyword" "$dict/dictionary.txt")
+    hits=$("$tools/torvik-lookup" --app-dir "$dict" -- "$keyword" | wc -l)
+    echo "$keyword $hits $t $g $ratio $gC $ratioC $tc $tf $gf $load"
   done
-  hits=$(grep -F -i -c "$keyword" "$dict/dictionary.txt")
-  t_med=$(printf '%s\n' "${t_times[@]}" | median)
-  g_med=$(printf '%s\n' "${g_times[@]}" | median)
-  r_med=$(printf '%s\n' "${ratios[@]}" | median)
-  printf '%-22s %8s %10.2f %10.2f %8.2f\n' "$keyword" "$hits" "$(awk -v v="$t_med" 'BEGIN{print v/1000}')" \
-    "$(awk -v v="$g_med" 'BEGIN{print v/1000}')" "$r_med"
-done
+} | column -t
+
+echo
+echo "== ranking, and lookup plus page in-process on the same dictionary (Google Benchmark, medians of 5)"
+TORVIK_BENCH_APP="$dict" "$build/bench/lookup_bench" --benchmark_repetitions=5 \
+  --benchmark_report_aggregates_only=true 2>/dev/null | grep -E 'median|^Benchmark'
 
 if [ -d "$build/src/main_window" ]; then
   echo
   echo "== main window with the real web view, offscreen (medians, ms)"
-  cmake --build "$build" -j"$(nproc)" --target main_window_bench >/dev/null
+  [ -n "${NO_BUILD:-}" ] || cmake --build "$build" -j2 --target main_window_bench >/dev/null
   "$build/bench/main_window/main_window_bench" 7 2>/dev/null | grep -v '^median'
 fi

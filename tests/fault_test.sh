@@ -195,15 +195,21 @@ else
 fi
 
 # --- no code page converter --------------------------------------------------
+# The code page lives in tables built into the programs: without the system's
+# converter modules every answer stays the same.
 gconv=$(dirname "$(find /usr/lib /usr/lib64 -path '*gconv/gconv-modules' 2>/dev/null | head -1)")
 if [ "$root" -eq 1 ] && [ -d "$gconv" ] && unshare -m true 2>/dev/null; then
   mkdir "$work/no-gconv"
-  out=$(unshare -m bash -c "mount --bind '$work/no-gconv' '$gconv' && '$bin/torvik-lookup' --app-dir '$app' bearing" 2>&1)
+  without_gconv() { unshare -m bash -c "mount --bind '$work/no-gconv' '$gconv' && $*" 2>&1; }
+  expected=$("$bin/torvik-lookup" --app-dir "$app" 轴承)
+  out=$(without_gconv "'$bin/torvik-lookup' --app-dir '$app' 轴承")
   rc=$?
-  [ $rc -eq 1 ] || fail "lookup without a converter exited $rc: $out"
-  case "$out" in *代码页\ 936*) ;; *) fail "lookup without a converter: $out" ;; esac
-  out=$(unshare -m bash -c "mount --bind '$work/no-gconv' '$gconv' && '$bin/torvik-build' import '$work/small.txt' '$app/data/dict.mdb'" 2>&1)
-  case "$out" in *代码页\ 936*) ;; *) fail "import without a converter: $out" ;; esac
+  [ $rc -eq 0 ] && [ -n "$out" ] && [ "$out" = "$expected" ] || fail "lookup without a converter (exit $rc): $out"
+  "$bin/torvik-build" create "$work/no-gconv.mdb" >/dev/null
+  out=$(without_gconv "'$bin/torvik-build' import '$work/small.txt' '$work/no-gconv.mdb'")
+  rc=$?
+  [ $rc -eq 0 ] || fail "import without a converter (exit $rc): $out"
+  note "no converter modules: lookup and import gave the usual answers"
 else
   note "missing-converter part skipped (needs root and a mount namespace)"
 fi

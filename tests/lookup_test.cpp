@@ -6,6 +6,7 @@
 #include <random>
 
 #include "app_folder.h"
+#include "cp936.h"
 #include "dictionary_search.h"
 #include "masking.h"
 #include "store.h"
@@ -17,7 +18,9 @@ namespace {
 using Rows = std::vector<std::pair<std::u16string, std::u16string>>;
 
 std::vector<std::u16string> Texts(const HitList& list) {
-    return {list.texts().begin(), list.texts().end()};
+    std::vector<std::u16string> texts;
+    for (std::size_t k = 0; k < list.count(); ++k) texts.push_back(list.text(k));
+    return texts;
 }
 
 class LookUp : public ::testing::Test {
@@ -127,24 +130,57 @@ TEST(LookUpLimits, MoreThanTheCapacityIsRankedAndCut) {
 namespace torvik {
 namespace {
 
-// The trigram index only narrows the scan: with and without it, every keyword
-// must give the same hits in the same order.
-TEST(LookUpIndex, GivesExactlyWhatTheFullScanGives) {
+// ASCII letters folded to lower case, the only case folding of a lookup.
+std::u16string Folded(std::u16string text) {
+    for (char16_t& c : text) c = c >= u'A' && c <= u'Z' ? c + 32 : c;
+    return text;
+}
+
+// The lookup's hits worked out from the plain rows: those whose searched side
+// holds the trimmed keyword (ASCII letters of either case), ranked.
+std::vector<std::u16string> Expected(const Rows& rows, std::u16string_view keyword) {
+    const std::u16string_view trimmed = TrimSpaces(keyword);
+    const bool chinese = trimmed.front() > u'~';
+    std::vector<std::u16string> texts;
+    std::vector<double> scores;
+    for (const auto& [en, cn] : rows) {
+        const std::u16string& searched = chinese ? cn : en;
+        if (Folded(searched).find(Folded(std::u16string(trimmed))) == std::u16string::npos)
+            continue;
+        texts.push_back(searched + u":" + (chinese ? en : cn));
+        scores.push_back(static_cast<double>(searched.size()) /
+                         static_cast<double>(trimmed.size()));
+    }
+    return Texts(HitList::FromStoreOrder(std::move(texts), std::move(scores)));
+}
+
+// The search structures only narrow the reading: with the character pair
+// index, through the text blocks alone, and in a dictionary without them,
+// every keyword gives the same hits in the same order as the plain rows say.
+TEST(LookUpIndex, GivesExactlyWhatTheRowsHold) {
     std::mt19937 random(5);
-    const std::u16string alphabet = u"abcdeABCDE XYZxyz~-%_'\"\\二吃饭轴承齿轮变压器€\U0001F600";
-    auto pick = [&](std::size_t length) {
+    // Letters of both cases, the pattern and escape characters, quotes, a
+    // character whose masking carries (二), Chinese that forms recurring
+    // pairs, the euro at 0x80, characters outside code page 936 (ß, ก) and
+    // beyond the BMP.
+    const std::u16string alphabet =
+        u"abcdeABCDE XYZxyz~-%_'\"\\二吃饭轴承齿轮变压器电机€ßก\U0001F600";
+    const std::u16string chinese = u"轴承齿轮变压器电机二吃饭";
+    auto pick = [&](const std::u16string& from, std::size_t length) {
         std::u16string text;
-        std::uniform_int_distribution<std::size_t> at(0, alphabet.size() - 1);
+        std::uniform_int_distribution<std::size_t> at(0, from.size() - 1);
         while (text.size() < length) {
             std::size_t i = at(random);
-            if (alphabet[i] >= 0xDC00 && alphabet[i] <= 0xDFFF) --i;  // whole pairs only
-            text += alphabet[i];
-            if (alphabet[i] >= 0xD800 && alphabet[i] <= 0xDBFF) text += alphabet[i + 1];
+            if (from[i] >= 0xDC00 && from[i] <= 0xDFFF) --i;  // whole pairs only
+            text += from[i];
+            if (from[i] >= 0xD800 && from[i] <= 0xDBFF) text += from[i + 1];
         }
         return text;
     };
     Rows rows;
-    for (int r = 0; r < 400; ++r) rows.push_back({pick(1 + r % 12), pick(1 + r % 7)});
+    for (int r = 0; r < 600; ++r) {
+        rows.push_back({pick(alphabet, 1 + r % 14), pick(r % 3 ? chinese : alphabet, 1 + r % 6)});
+    }
     test::TempDir scanned, indexed;
     test::MakeAppFolder(scanned.path(), rows);
     test::MakeAppFolder(indexed.path(), rows, /*indexed=*/true);
@@ -155,22 +191,96 @@ TEST(LookUpIndex, GivesExactlyWhatTheFullScanGives) {
     }
 
     std::uniform_int_distribution<std::size_t> rowOf(0, rows.size() - 1);
-    for (int k = 0; k < 300; ++k) {
+    for (int k = 0; k < 900; ++k) {
         const auto& [en, cn] = rows[rowOf(random)];
         const std::u16string& source = k % 2 ? en : cn;
-        std::u16string keyword = source.substr(k % source.size());
-        if (k % 3 == 0) keyword = pick(1 + k % 5);  // often no hit at all
-        if (k % 5 == 0) {
-            for (char16_t& c : keyword) c = c >= u'a' && c <= u'z' ? c - 32 : c;
+        std::u16string keyword = source.substr(k % source.size(), 1 + k % 4);
+        if (k % 7 == 0) keyword = pick(chinese, 2);           // two Chinese characters
+        if (k % 3 == 0) keyword = pick(alphabet, 1 + k % 5);  // often no hit at all
+        if (k % 5 == 0) {                                     // mixed case
+            for (char16_t& c : keyword) c = c >= u'a' && c <= u'z' && k % 2 ? c - 32 : c;
         }
+        if (k % 11 == 0) keyword = u" " + keyword + u"  ";
+        if (keyword.size() < 2) keyword += source.substr(0, 1);
         auto a = LookUpLocal(scanned.path(), keyword);
         auto b = LookUpLocal(indexed.path(), keyword);
         ASSERT_TRUE(a && b);
         ASSERT_EQ(a->has_value(), b->has_value());
-        if (*a) {
-            ASSERT_EQ(Texts(**a), Texts(**b)) << k;
-        }
+        if (!*a) continue;
+        ASSERT_EQ(Texts(**a), Texts(**b)) << k << " " << cp936::ToUtf8(keyword);
+        // A keyword cut inside a surrogate pair is matched as the store reads
+        // it (the lone half takes the next unit along), not as the rows say.
+        if (cp936::FromUtf8(cp936::ToUtf8(keyword)) != keyword) continue;
+        ASSERT_EQ(Texts(**a), Expected(rows, keyword)) << k << " " << cp936::ToUtf8(keyword);
     }
+}
+
+// Columns without a value (left by some other program) never match, and read
+// as empty on the other side; so with the index as without.
+TEST(LookUpIndex, ColumnsWithoutAValue) {
+    const Rows rows = {{u"gear", u"齿轮"}, {u"gear pump", u"齿轮泵"}};
+    for (bool indexed : {false, true}) {
+        test::TempDir dir;
+        test::MakeAppFolder(dir.path(), rows);
+        {
+            auto connection = Connection::Open(ConnectionString(DictionaryPath(dir.path())),
+                                               Connection::Mode::ReadWrite);
+            ASSERT_TRUE(connection);
+            ASSERT_TRUE(connection->Execute(
+                "INSERT INTO main (en, cn) SELECT en, NULL FROM main WHERE rowid = 1"));
+            ASSERT_TRUE(connection->Execute(
+                "INSERT INTO main (en, cn) SELECT NULL, cn FROM main WHERE rowid = 1"));
+            if (indexed) {
+                ASSERT_TRUE(connection->Execute("BEGIN"));
+                ASSERT_TRUE(UpdateSearchIndex(*connection, 0));
+                ASSERT_TRUE(connection->Execute("COMMIT"));
+            }
+        }
+        auto gear = LookUpLocal(dir.path(), u"gear");
+        ASSERT_TRUE(gear && *gear);
+        EXPECT_EQ(Texts(**gear),
+                  (std::vector<std::u16string>{u"gear:齿轮", u"gear:", u"gear pump:齿轮泵"}))
+            << indexed;
+        auto wheel = LookUpLocal(dir.path(), u"齿轮");
+        ASSERT_TRUE(wheel && *wheel);
+        EXPECT_EQ(Texts(**wheel),
+                  (std::vector<std::u16string>{u"齿轮:gear", u"齿轮:", u"齿轮泵:gear pump"}))
+            << indexed;
+    }
+}
+
+// Rows that another program added behind the index's back are still found,
+// by reading table main; the next import brings the index in step again.
+TEST(LookUpIndex, RowsTheIndexLacksAreStillFound) {
+    test::TempDir dir;
+    test::MakeAppFolder(dir.path(), {{u"gear", u"齿轮"}}, /*indexed=*/true);
+    auto connection =
+        Connection::Open(ConnectionString(DictionaryPath(dir.path())), Connection::Mode::ReadWrite);
+    ASSERT_TRUE(connection);
+    {
+        auto appender = connection->AppendTo("main");
+        ASSERT_TRUE(appender);
+        appender->AddNew();
+        appender->SetField("en", MaskText(u"worm gear", ShiftAmount));
+        appender->SetField("cn", MaskText(u"蜗轮", ShiftAmount));
+        ASSERT_TRUE(appender->Update());
+    }
+    auto before = LookUpLocal(dir.path(), u"gear");
+    ASSERT_TRUE(before && *before);
+    EXPECT_EQ((*before)->count(), 2u);
+
+    // An import that believes the index covers the rows up to the last one.
+    ASSERT_TRUE(connection->Execute("BEGIN"));
+    auto last = LastRowid(*connection);
+    ASSERT_TRUE(last);
+    ASSERT_TRUE(UpdateSearchIndex(*connection, *last));
+    ASSERT_TRUE(connection->Execute("COMMIT"));
+    auto blocks = connection->Query("SELECT count(*) FROM main_blocks WHERE last >= 2");
+    ASSERT_TRUE(blocks);
+    EXPECT_EQ(blocks->IntField(0), 1) << "the rebuilt blocks hold the added row";
+    auto after = LookUpLocal(dir.path(), u"蜗轮");
+    ASSERT_TRUE(after && *after);
+    EXPECT_EQ(Texts(**after), (std::vector<std::u16string>{u"蜗轮:worm gear"}));
 }
 
 }  // namespace

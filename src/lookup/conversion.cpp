@@ -37,7 +37,6 @@ std::u16string ConversionBlock(long number, const WordListEntry& entry) {
 Expected<ConversionSummary> ConvertWordList(const std::string& wordListPath,
                                             const std::string& outputPath,
                                             WordListEncoding encoding) try {
-    if (auto converter = cp936::CheckConverter(); !converter) return converter.error();
     auto reader = WordListReader::Open(wordListPath, encoding);
     if (!reader) return reader.error();
     auto output = ReplacementFile::Create(outputPath, 0666);

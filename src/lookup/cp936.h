@@ -9,13 +9,8 @@
 
 namespace torvik::cp936 {
 
-/// Code page 936 as Windows has it (GBK with 0x80 = U+20AC), read from the
-/// system's iconv "CP936" table once and kept in memory. Thread-safe.
-
-/// Fails with a clear message when the system lacks the code page (glibc's
-/// gconv module for CP936 missing or broken): every conversion below would
-/// then give wrong text. Cheap after the first call.
-Expected<void> CheckConverter();
+/// Code page 936 as Windows has it (GBK with 0x80 = U+20AC), from tables that
+/// the build generates from the system's iconv "CP936" converter.
 
 /// The signed 16-bit code of a UTF-16 unit: one-byte characters 0..255, two-byte
 /// characters lead * 256 + trail - 65536. nullopt when code page 936 cannot hold

@@ -1,46 +1,45 @@
 #pragma once
 
 #include <cstdint>
-#include <optional>
 #include <string>
 #include <string_view>
 
 #include "expected.h"
 
-struct sqlite3;
-
 namespace torvik {
 
 class Connection;
 
-/// Registers the dictionary's SQL functions on a connection: LIKE (with
-/// ESCAPE) that matches ASCII letters of either case as the unmasked text
-/// would — SQLite's own LIKE folds the masked bytes, which pairs the wrong
-/// characters — and torvik_fold(text), the masked text with that case folded.
-void InstallDictionaryFunctions(sqlite3* db);
+/// Receives the rows a search finds, in rowid order (the store's order): the
+/// searched and the other column's text as stored (masked UTF-8), a column
+/// without a value as empty.
+class RowSink {
+public:
+    virtual ~RowSink() = default;
+    virtual void row(std::string_view searched, std::string_view other) = 0;
+};
 
-/// The masked text with every masked upper-case ASCII letter replaced by its
-/// masked lower-case partner.
-std::u16string FoldMaskedCase(std::u16string_view masked);
+/// Finds the rows of table main whose column `column` ("en" or "cn") holds
+/// the masked keyword, by the matching rule of KeywordMatch, inside one read
+/// transaction. This is the one place that chooses how: with the character
+/// pair index and the text blocks when the dictionary has them in step with
+/// main and the keyword has a pair to look up, through the blocks alone when
+/// it has not, and by reading table main itself in dictionaries without them.
+Expected<void> FindRows(Connection& connection, std::string_view column,
+                        std::u16string_view maskedKeyword, RowSink& sink);
 
-/// Trigram indexes beside table main (one per column) that narrow a lookup of
-/// three or more characters to candidate rows; LIKE still decides every row.
-/// A dictionary without them is searched by a full scan.
+/// True when the dictionary has the search structures (the character pair
+/// index and the text blocks) beside table main.
 bool HasSearchIndex(Connection& connection);
 
-/// Creates the indexes when missing and indexes the rows of main whose rowid
-/// is above `afterRowid` (0: all). Run inside the import's transaction.
+/// Brings the search structures in step with table main: creates them when
+/// missing and adds the rows of main whose rowid is above `afterRowid` (0:
+/// all). When they did not cover exactly the rows up to `afterRowid`, they
+/// are rebuilt from all rows. Runs inside the import's transaction, so that
+/// the structures never lag behind main.
 Expected<void> UpdateSearchIndex(Connection& connection, std::int64_t afterRowid);
 
 /// The largest rowid of main, 0 when empty.
 Expected<std::int64_t> LastRowid(Connection& connection);
-
-/// The index query for a masked keyword: its folded form's first, middle and
-/// last trigram, quoted and joined by AND (a superset of the matching rows). nullopt when it has fewer than three characters
-/// (the trigram index cannot answer those).
-std::optional<std::u16string> TrigramQuery(std::u16string_view maskedKeyword);
-
-/// The index table for column "en" or "cn".
-std::string_view SearchIndexTable(std::string_view column);
 
 }  // namespace torvik

@@ -1,46 +1,120 @@
 #include "lookup.h"
 
+#include <sqlite3.h>
+
+#include <cstring>
+#include <limits>
+#include <memory>
 #include <new>
+#include <ostream>
 
 #include "app_folder.h"
 #include "cp936.h"
 #include "dictionary_search.h"
 #include "masking.h"
+#include "rank_order.h"
 #include "store.h"
+#include "stored_text.h"
 
 namespace torvik {
+
+// Unmasks each found row straight into the list's one buffer,
+// "searched:other", and scores it by the searched text's length.
+class HitCollector : public RowSink {
+public:
+    explicit HitCollector(std::size_t keywordLength)
+        : m_keywordLength(static_cast<double>(keywordLength)) {}
+
+    void row(std::string_view searched, std::string_view other) override {
+        const std::size_t length = AppendUnmaskedUtf8(m_list.m_texts, searched);
+        m_list.m_scores.push_back(static_cast<double>(length) / m_keywordLength);
+        m_list.m_texts.push_back(':');
+        AppendUnmaskedUtf8(m_list.m_texts, other);
+        if (m_list.m_texts.size() > std::numeric_limits<std::uint32_t>::max()) m_overflow = true;
+        m_list.m_ends.push_back(static_cast<std::uint32_t>(m_list.m_texts.size()));
+    }
+
+    Expected<HitList> finish() && {
+        if (m_overflow) return Error{"查询结果过大，无法列出"};
+        m_list.rank();
+        return std::move(m_list);
+    }
+
+private:
+    double m_keywordLength;
+    HitList m_list;
+    bool m_overflow = false;
+};
+
 namespace {
 
-constexpr char16_t kEscape = u'\\';
-
-std::u16string EscapeLike(std::u16string_view text) {
-    std::u16string out;
-    out.reserve(text.size() + 2);
-    for (char16_t c : text) {
-        if (c == u'%' || c == u'_' || c == kEscape) out += kEscape;
-        out += c;
-    }
-    return out;
+// SQLite's page cache for lookups: a few dozen slots of the largest page
+// size, in memory of its own on a transparent huge page where the system
+// offers one, laid out once per process. Pages read into fresh heap memory
+// would cost a fault per 4 KB each time. Only possible before SQLite's first
+// use in the process; later SQLite refuses it and keeps its own.
+void LookupPageCache() {
+    // Kept for the life of the process: SQLite holds on to it.
+    static const LookupArray<char>* const memory = [] {
+        constexpr int kSlots = 24;
+        int header = 0;
+        sqlite3_config(SQLITE_CONFIG_PCACHE_HDRSZ, &header);
+        const std::size_t slot = (65536 + static_cast<std::size_t>(header) + 63) & ~std::size_t{63};
+        auto* slots = new LookupArray<char>();
+        sqlite3_config(SQLITE_CONFIG_PAGECACHE, slots->room(slot * kSlots), static_cast<int>(slot),
+                       kSlots);
+        return slots;
+    }();
+    (void)memory;
 }
 
 }  // namespace
 
-const std::u16string& HitList::text(std::size_t k) const {
-    static const std::u16string kEmpty;
-    return k < m_texts.size() ? m_texts[k] : kEmpty;
+std::string_view HitList::utf8(std::size_t k) const {
+    if (k >= count()) return {};
+    const std::uint32_t i = m_order[k];
+    const std::size_t begin = i == 0 ? 0 : m_ends[i - 1];
+    return std::string_view(m_texts.data() + begin, m_ends[i] - begin);
+}
+
+std::u16string HitList::text(std::size_t k) const { return cp936::FromUtf8(utf8(k)); }
+
+void HitList::rank() {
+    RankOrderInto(m_scores.data(), m_scores.size(), m_order);
+    m_order.resize(std::min(m_order.size(), kCapacity));
 }
 
 HitList HitList::FromStoreOrder(std::vector<std::u16string> texts, std::vector<double> scores) {
-    const std::vector<std::size_t> order = RankOrder(scores);
-    const std::size_t kept = std::min(order.size(), kCapacity);
     HitList list;
-    list.m_texts.reserve(kept);
-    list.m_scores.reserve(kept);
-    for (std::size_t k = 0; k < kept; ++k) {
-        list.m_texts.push_back(std::move(texts[order[k]]));
-        list.m_scores.push_back(scores[order[k]]);
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+        for (char c : cp936::ToUtf8(texts[i])) list.m_texts.push_back(c);
+        list.m_ends.push_back(static_cast<std::uint32_t>(list.m_texts.size()));
+        list.m_scores.push_back(scores[i]);
     }
+    list.rank();
     return list;
+}
+
+void WriteHitLines(const HitList& hits, std::ostream& out) {
+    constexpr std::size_t kBuffer = 1 << 16;
+    const std::unique_ptr<char[]> buffer(new char[kBuffer]);  // pages touched as written
+    std::size_t used = 0;
+    for (std::size_t k = 0; k < hits.count(); ++k) {
+        const std::string_view hit = hits.utf8(k);
+        if (used + hit.size() + 1 > kBuffer) {
+            out.write(buffer.get(), static_cast<std::streamsize>(used));
+            used = 0;
+        }
+        if (hit.size() + 1 > kBuffer) {
+            out.write(hit.data(), static_cast<std::streamsize>(hit.size()));
+            out.put('\n');
+            continue;
+        }
+        std::memcpy(buffer.get() + used, hit.data(), hit.size());
+        used += hit.size();
+        buffer[used++] = '\n';
+    }
+    out.write(buffer.get(), static_cast<std::streamsize>(used));
 }
 
 std::u16string_view TrimSpaces(std::u16string_view text) {
@@ -52,6 +126,7 @@ std::u16string_view TrimSpaces(std::u16string_view text) {
 
 Expected<std::optional<HitList>> LookUpLocal(std::string_view appFolder,
                                              std::u16string_view keyword) try {
+    LookupPageCache();
     auto connection = OpenDictionary(DictionaryPath(appFolder));
     if (!connection) return connection.error();
 
@@ -60,39 +135,16 @@ Expected<std::optional<HitList>> LookUpLocal(std::string_view appFolder,
     // All spaces: nothing to search for, and no length to score against.
     if (trimmed.empty()) return std::optional<HitList>();
 
-    if (auto converter = cp936::CheckConverter(); !converter) return converter.error();
     const bool chinese = trimmed.front() > u'~';
-    const std::string column = chinese ? "cn" : "en";
-    InstallDictionaryFunctions(connection->handle());
-    const std::u16string masked = MaskText(trimmed, ShiftAmount);
-    const std::u16string pattern = u"%" + EscapeLike(masked) + u"%";
-    // The trigram index narrows the scan to candidates; LIKE still decides, and
-    // rowid order keeps the store's order for the ranking's ties.
-    const auto trigrams = TrigramQuery(masked);
-    const bool indexed = trigrams && HasSearchIndex(*connection);
-    const std::string sql =
-        indexed ? "select * from main where rowid in (select rowid from " +
-                      std::string(SearchIndexTable(column)) + " where " +
-                      std::string(SearchIndexTable(column)) + " match ?2) and " + column +
-                      " like ?1 escape '\\' order by rowid"
-                : "select * from main where " + column + " like ?1 escape '\\'";
-    auto rows = indexed ? connection->Query(sql, {pattern, *trigrams}) : connection->Query(sql, {pattern});
-    if (!rows) return rows.error();
-
-    const int searched = rows->ColumnIndex(column);
-    const int other = rows->ColumnIndex(chinese ? "en" : "cn");
-    const double keywordLength = static_cast<double>(trimmed.size());
-    std::vector<std::u16string> texts;
-    std::vector<double> scores;
-    while (!rows->Eof()) {
-        std::u16string term = UnmaskText(rows->Field(searched), ShiftAmount);
-        scores.push_back(static_cast<double>(term.size()) / keywordLength);
-        term += u':';
-        term += UnmaskText(rows->Field(other), ShiftAmount);
-        texts.push_back(std::move(term));
-        if (auto next = rows->MoveNext(); !next) return next.error();
+    HitCollector hits(trimmed.size());
+    if (auto found =
+            FindRows(*connection, chinese ? "cn" : "en", MaskText(trimmed, ShiftAmount), hits);
+        !found) {
+        return found.error();
     }
-    return std::optional<HitList>(HitList::FromStoreOrder(std::move(texts), std::move(scores)));
+    auto list = std::move(hits).finish();
+    if (!list) return list.error();
+    return std::optional<HitList>(std::move(*list));
 } catch (const std::bad_alloc&) {
     return Error{"内存不足，无法完成查询：" + DictionaryPath(appFolder)};
 }

@@ -1,37 +1,51 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <iosfwd>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "expected.h"
+#include "lookup_array.h"
 
 namespace torvik {
 
 /// The ranked hits of one lookup. Holds at most kCapacity hits; a slot at or
 /// past count() reads as the empty text, so text(0) is empty exactly when
-/// there is no hit.
+/// there is no hit. The texts live in one buffer, in the store's order.
 class HitList {
 public:
     static constexpr std::size_t kCapacity = 50001;
 
-    std::size_t count() const { return m_texts.size(); }
-    bool empty() const { return m_texts.empty(); }
-    /// Hit text "searched:other" of slot k (empty past the count).
-    const std::u16string& text(std::size_t k) const;
-    double score(std::size_t k) const { return k < m_scores.size() ? m_scores[k] : 0.0; }
-    const std::vector<std::u16string>& texts() const { return m_texts; }
+    std::size_t count() const { return m_order.size(); }
+    bool empty() const { return m_order.empty(); }
+    /// Hit text "searched:other" of slot k as UTF-8 (empty past the count).
+    std::string_view utf8(std::size_t k) const;
+    /// The same as UTF-16.
+    std::u16string text(std::size_t k) const;
+    double score(std::size_t k) const { return k < count() ? m_scores[m_order[k]] : 0.0; }
 
     /// Builds a list from hits in store order: ranks them all, keeps the first
     /// kCapacity.
     static HitList FromStoreOrder(std::vector<std::u16string> texts, std::vector<double> scores);
 
 private:
-    std::vector<std::u16string> m_texts;
-    std::vector<double> m_scores;
+    friend class HitCollector;
+    /// Ranks the hits added so far and keeps the first kCapacity.
+    void rank();
+
+    LookupArray<char> m_texts;
+    LookupArray<std::uint32_t> m_ends;   // store order: hit i ends at m_ends[i]
+    LookupArray<double> m_scores;        // store order
+    LookupArray<std::uint32_t> m_order;  // rank -> store index, the kept ones
 };
+
+/// Writes each hit's text (UTF-8) and a line end to `out`, in rank order,
+/// through one buffer.
+void WriteHitLines(const HitList& hits, std::ostream& out);
 
 /// Puts hits into the order that the dictionary has always shown: the exchange
 /// procedure "for i in 0..n-1, for j in 0..n-1: if s[i] < s[j] swap i, j",

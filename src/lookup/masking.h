@@ -24,4 +24,8 @@ std::u16string MaskText(std::u16string_view text, std::int16_t shift);
 /// Lowers every character's code by `shift`; the inverse of MaskText.
 std::u16string UnmaskText(std::u16string_view text, std::int16_t shift);
 
+/// What UnmaskText with ShiftAmount makes of one code point, for callers that
+/// walk a text themselves.
+char32_t UnmaskPoint(char32_t cp);
+
 }  // namespace torvik

@@ -8,20 +8,24 @@
 // equal values above x is rotated by one (its first member moves to its back);
 // slots after i are never touched again.
 //
-// So a group of equal scores is a ring with a start mark: a rotation moves the
-// mark one member on, an arrival is linked in just before the mark. The mark
-// hops at most half the ring either way, so the work per arrival is bounded by
-// the smaller arrivals since the group's last one and by half the group's size:
-// small for the few dozen distinct scores of a lookup.
+// So a group of equal scores is a queue: an arrival joins at its back, a
+// rotation moves its front member to the back. Each group keeps its queue in a
+// ring buffer of twice its final size, inside one array for all groups: then r
+// rotations copy the front r members behind the back in one block (or the back
+// m - r members in front of the front), and the work per arrival is a copy of
+// at most half the group, mostly of a few members.
+#include "rank_order.h"
+
 #include <algorithm>
 #include <bit>
 #include <cstdint>
-#include <memory>
+#include <cstring>
 #include <numeric>
 #include <utility>
 #include <vector>
 
 #include "lookup.h"
+#include "lookup_array.h"
 
 namespace torvik {
 namespace {
@@ -87,75 +91,80 @@ private:
     int m_shift = 58;
 };
 
-// The rings' links. Each group owns a contiguous run of positions, filled in
-// order of arrival, so a ring's hops stay within a few cache lines.
-struct Rings {
-    // Every position is written by its arrival before it is read: no need to
-    // clear hundreds of kilobytes first.
-    explicit Rings(std::size_t n)
-        : next(std::make_unique_for_overwrite<std::uint32_t[]>(n)),
-          prev(std::make_unique_for_overwrite<std::uint32_t[]>(n)),
-          item(std::make_unique_for_overwrite<std::uint32_t[]>(n)) {}
-    std::unique_ptr<std::uint32_t[]> next;
-    std::unique_ptr<std::uint32_t[]> prev;
-    std::unique_ptr<std::uint32_t[]> item;
-};
-
+// One group's queue: `size` members from `head` on, in the ring buffer
+// queue[base, base + capacity).
 struct Group {
-    std::uint32_t base = 0;   // first position of the group's run
-    std::uint32_t start = 0;  // position of the member at the start mark
+    std::uint32_t base = 0;
+    std::uint32_t capacity = 0;
+    std::uint32_t head = 0;
     std::uint32_t size = 0;
-    long seen = 0;            // smaller arrivals already applied
+    long seen = 0;  // smaller arrivals already applied
 
-    void rotate(Rings& rings, long below) {
+    std::uint32_t wrap(std::size_t i) const {
+        return static_cast<std::uint32_t>(i < capacity ? i : i - capacity);
+    }
+    // Copies `count` members from ring position `from` to `to`; the two runs
+    // never overlap, as the ring holds twice the members.
+    void copy(std::uint32_t* queue, std::uint32_t from, std::uint32_t to, std::size_t count) const {
+        while (count > 0) {
+            const std::size_t run =
+                std::min({count, std::size_t{capacity - from}, std::size_t{capacity - to}});
+            std::memcpy(queue + base + to, queue + base + from, run * sizeof *queue);
+            from = wrap(from + run);
+            to = wrap(to + run);
+            count -= run;
+        }
+    }
+    void rotate(std::uint32_t* queue, long below) {
         const auto steps = static_cast<std::size_t>(below - seen);
         seen = below;
         if (size < 2) return;
-        std::size_t forward = steps < size ? steps : steps % size;
+        const std::size_t forward = steps < size ? steps : steps % size;
+        if (forward == 0) return;
         if (forward <= size / 2) {
-            for (; forward > 0; --forward) start = rings.next[start];
+            copy(queue, head, wrap(head + size), forward);
+            head = wrap(head + forward);
         } else {
-            for (std::size_t back = size - forward; back > 0; --back) start = rings.prev[start];
+            const std::size_t back = size - forward;
+            const std::uint32_t front = wrap(head + capacity - back);
+            copy(queue, wrap(head + forward), front, back);
+            head = front;
         }
     }
-    // The newcomer goes just before the start mark: last in the group's order.
-    void arrive(Rings& rings, std::uint32_t item) {
-        const std::uint32_t at = base + size;
-        rings.item[at] = item;
-        if (size == 0) {
-            rings.next[at] = rings.prev[at] = start = at;
-        } else {
-            const std::uint32_t last = rings.prev[start];
-            rings.next[last] = at;
-            rings.prev[at] = last;
-            rings.next[at] = start;
-            rings.prev[start] = at;
-        }
+    void arrive(std::uint32_t* queue, std::uint32_t item) {
+        queue[base + wrap(head + size)] = item;
         ++size;
     }
-    void appendInOrder(const Rings& rings, std::vector<std::size_t>& out) const {
-        std::uint32_t at = start;
-        for (std::uint32_t k = 0; k < size; ++k, at = rings.next[at]) out.push_back(rings.item[at]);
+    void appendInOrder(const std::uint32_t* queue, LookupArray<std::uint32_t>& out) const {
+        for (std::uint32_t k = 0; k < size; ++k) out.push_back(queue[base + wrap(head + k)]);
     }
 };
 
 }  // namespace
 
-std::vector<std::size_t> RankOrder(const std::vector<double>& scores) {
-    const std::size_t n = scores.size();
-    std::vector<std::size_t> slots(n);
-    std::iota(slots.begin(), slots.end(), std::size_t{0});
-    if (n < 2) return slots;
-
-    for (std::size_t j = 0; j < n; ++j) {
-        if (scores[slots[0]] < scores[slots[j]]) std::swap(slots[0], slots[j]);
+void RankOrderInto(const double* scores, std::size_t n, LookupArray<std::uint32_t>& order) {
+    if (n < 2) {
+        for (std::uint32_t i = 0; i < n; ++i) order.push_back(i);
+        return;
     }
+    // Pass i = 0 moves each new maximum to slot 0 and the item it displaces to
+    // the maximum's slot: only the slots of those records change.
+    std::vector<std::uint32_t> records = {0};
+    for (std::uint32_t j = 1; j < n; ++j) {
+        if (scores[records.back()] < scores[j]) records.push_back(j);
+    }
+    auto slot = [&, record = std::size_t{1}](std::size_t i) mutable -> std::uint32_t {
+        if (i == 0) return records.back();
+        if (record < records.size() && records[record] == i) return records[record++ - 1];
+        return static_cast<std::uint32_t>(i);
+    };
 
     // Group index of every item, ascending by score. Hashing first keeps the
     // sort down to the distinct scores, of which a lookup has few.
     ScoreTable table;
     std::vector<double> values;
-    std::vector<std::uint32_t> groupOfItem(n);
+    LookupArray<std::uint32_t> groupOfItem;
+    groupOfItem.resize(n);
     for (std::size_t item = 0; item < n; ++item) {
         groupOfItem[item] = table.idOf(scores[item], values);
     }
@@ -164,29 +173,40 @@ std::vector<std::size_t> RankOrder(const std::vector<double>& scores) {
     std::sort(rankOfId.begin(), rankOfId.end(),
               [&](std::size_t a, std::size_t b) { return values[a] < values[b]; });
     std::vector<std::uint32_t> groupOfId(values.size());
-    for (std::size_t g = 0; g < rankOfId.size(); ++g) groupOfId[rankOfId[g]] = static_cast<std::uint32_t>(g);
+    for (std::size_t g = 0; g < rankOfId.size(); ++g) {
+        groupOfId[rankOfId[g]] = static_cast<std::uint32_t>(g);
+    }
     std::vector<Group> groups(values.size());
-    for (std::uint32_t& g : groupOfItem) ++groups[g = groupOfId[g]].base;
+    for (std::uint32_t& g : groupOfItem) groups[g = groupOfId[g]].capacity += 2;
     std::uint32_t base = 0;
-    for (Group& group : groups) base += std::exchange(group.base, base);
+    for (Group& group : groups) {
+        group.base = base;
+        base += group.capacity;
+    }
 
     Fenwick arrived(values.size());  // arrivals per group, for "how many smaller"
-    Rings rings(n);
-    groups[groupOfItem[slots[0]]].arrive(rings, static_cast<std::uint32_t>(slots[0]));
+    LookupArray<std::uint32_t> queues;
+    queues.resize(2 * n);
+    const std::uint32_t first = slot(0);
+    groups[groupOfItem[first]].arrive(queues.data(), first);
     for (std::size_t i = 1; i < n; ++i) {
-        const std::size_t g = groupOfItem[slots[i]];
-        groups[g].rotate(rings, arrived.countBelow(g));
-        groups[g].arrive(rings, static_cast<std::uint32_t>(slots[i]));
+        const std::uint32_t item = slot(i);
+        const std::size_t g = groupOfItem[item];
+        groups[g].rotate(queues.data(), arrived.countBelow(g));
+        groups[g].arrive(queues.data(), item);
         arrived.add(g, 1);
     }
 
-    std::vector<std::size_t> order;
-    order.reserve(n);
     for (std::size_t g = 0; g < groups.size(); ++g) {
-        groups[g].rotate(rings, arrived.countBelow(g));
-        groups[g].appendInOrder(rings, order);
+        groups[g].rotate(queues.data(), arrived.countBelow(g));
+        groups[g].appendInOrder(queues.data(), order);
     }
-    return order;
+}
+
+std::vector<std::size_t> RankOrder(const std::vector<double>& scores) {
+    LookupArray<std::uint32_t> order;
+    RankOrderInto(scores.data(), scores.size(), order);
+    return std::vector<std::size_t>(order.begin(), order.end());
 }
 
 }  // namespace torvik

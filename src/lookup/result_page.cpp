@@ -5,6 +5,8 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
+#include <cstring>
 #include <initializer_list>
 #include <new>
 
@@ -160,21 +162,38 @@ std::u16string BuildTail() {
 // Hit text as written: ">" becomes "二"; "<" and "&" are escaped so dictionary
 // text can neither vanish into markup nor inject it, and a line end inside a
 // hit (only a foreign database holds one) stays on the hit's own line.
-std::u16string HitLine(std::u16string_view hit) {
-    std::u16string line;
-    line.reserve(hit.size() + 8);
-    for (char16_t c : hit) {
+// Straight from the hit's UTF-8 into code page 936, characters it lacks as
+// numeric references.
+void WriteHit(std::string& page, std::string_view hit) {
+    static const std::string er = cp936::Encode(u"二", false).value();
+    const auto* at = reinterpret_cast<const std::uint8_t*>(hit.data());
+    const auto* end = at + hit.size();
+    while (at < end) {
+        char32_t c = *at++;
+        if (c >= 0x80) {
+            const int more = c >= 0xF0 ? 3 : c >= 0xE0 ? 2 : 1;
+            c &= 0x3F >> more;
+            for (int k = 0; k < more && at < end; ++k) c = c << 6 | (*at++ & 0x3F);
+        }
         switch (c) {
-            case u'>': line += u'二'; break;
-            case u'<': line += u"&lt;"; break;
-            case u'&': line += u"&amp;"; break;
-            case u'\r': line += u"&#13;"; break;
-            case u'\n': line += u"&#10;"; break;
-            default: line += c;
+            case U'>': page += er; continue;
+            case U'<': page += "&lt;"; continue;
+            case U'&': page += "&amp;"; continue;
+            case U'\r': page += "&#13;"; continue;
+            case U'\n': page += "&#10;"; continue;
+        }
+        if (c < 0x80) {
+            page += static_cast<char>(c);
+        } else if (const auto code = c < 0x10000 ? cp936::CodeOf(static_cast<char16_t>(c))
+                                                 : std::nullopt) {
+            const auto value = static_cast<std::uint16_t>(*code);
+            if (value > 0xFF) page += static_cast<char>(value >> 8);
+            page += static_cast<char>(value & 0xFF);
+        } else {
+            page += "&#" + std::to_string(static_cast<unsigned>(c)) + ";";
         }
     }
-    line += u"<br>";
-    return line;
+    page += "<br>\r\n";
 }
 
 void Write(std::string& page, std::u16string_view text) {
@@ -208,16 +227,19 @@ const std::u16string& LinkSnippet() {
 std::string RenderResultPage(const HitList& hits, std::u16string_view headTemplate,
                              std::u16string_view tailTemplate, std::u16string_view linkSnippet) {
     std::string page;
-    page.reserve(headTemplate.size() + tailTemplate.size() + hits.count() * 64 + 256);
-    if (hits.text(0).empty()) {
+    std::size_t hitBytes = 0;
+    for (std::size_t k = 0; k < hits.count(); ++k) hitBytes += hits.utf8(k).size() + 24;
+    page.reserve(2 * (headTemplate.size() + tailTemplate.size() + linkSnippet.size()) + hitBytes +
+                 256);
+    if (hits.empty()) {
         Write(page, kNotFoundNotice);
         Write(page, linkSnippet);
     }
     Write(page, headTemplate);
     for (std::size_t k = 0; k < hits.count(); ++k) {
-        Write(page, u"<li>");
-        Write(page, HitLine(hits.text(k)));
-        Write(page, u"</li>");
+        page += "<li>\r\n";
+        WriteHit(page, hits.utf8(k));
+        page += "</li>\r\n";
     }
     Write(page, tailTemplate);
     return page;

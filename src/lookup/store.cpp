@@ -190,6 +190,9 @@ Expected<void> Connection::Create(const std::string& path, std::string_view tabl
     Expected<void> result = [&]() -> Expected<void> {
         auto connection = Open(ConnectionString(temporary), Mode::Private);
         if (!connection) return connection.error();
+        // Large pages: a lookup that reads many rows makes one read per 64 KB
+        // instead of one per 4 KB.
+        if (auto sized = connection->Execute("PRAGMA page_size=65536"); !sized) return sized;
         const std::string ddl = "CREATE TABLE " + std::string(table) + " (en TEXT, cn TEXT)";
         if (auto made = connection->Execute(ddl); !made) return made;
         if (auto closed = connection->Close(); !closed) return closed;

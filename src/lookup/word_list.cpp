@@ -371,7 +371,6 @@ Expected<ImportSummary> AddRows(Connection& connection, const std::vector<std::s
 Expected<ImportSummary> Import(const std::vector<std::string>& paths, const std::string& database,
                                ImportKind kind, WordListEncoding encoding) {
     if (paths.empty()) return Error{"没有给出要导入的词表"};
-    if (auto converter = cp936::CheckConverter(); !converter) return converter.error();
     auto copy = DatabaseCopy::Begin(database, TableFor(kind));
     if (!copy) return copy.error();
     auto summary = AddRows(copy->connection(), paths, kind, encoding);

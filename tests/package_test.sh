@@ -83,7 +83,7 @@ check "changelog names this version" "torvik (${version}-1) unstable; urgency=me
   "$(zcat "$share/doc/torvik/changelog.Debian.gz" | head -n1)"
 
 depends=$(dpkg-deb -f "$deb" Depends)
-for package in fonts-noto-cjk qt6-translations-l10n libjs-jquery libqt6webenginecore6 libsqlite3-0; do
+for package in fonts-noto-cjk qt6-translations-l10n libjs-jquery libqt6webenginecore6 libc6; do
   check "depends on $package" yes "$(yes_if grep -q "\(^\|, \)$package\( \|,\|$\)" <<<"$depends")"
 done
 check "version" "${version}-1" "$(dpkg-deb -f "$deb" Version)"

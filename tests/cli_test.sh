@@ -5,16 +5,7 @@ bin="$1"
 version="$3"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-passed=0 failed=0
-
-check() {  # check NAME EXPECTED ACTUAL
-  if [ "$2" == "$3" ]; then
-    passed=$((passed + 1))
-  else
-    failed=$((failed + 1))
-    printf 'FAIL %s\n  expected: %q\n  actual:   %q\n' "$1" "$2" "$3"
-  fi
-}
+source "$(dirname "${BASH_SOURCE[0]}")/check.sh"
 
 app="$work/app"
 mkdir -p "$app/data" "$app/tmp"
@@ -93,5 +84,4 @@ if [ -x "$bin/torvik" ]; then
     "$(wc -l < "$work/err") $(grep -c '没有图形显示' "$work/err")"
 fi
 
-echo "cli: $passed passed, $failed failed"
-[ "$failed" -eq 0 ]
+report "cli"

@@ -31,15 +31,7 @@ if [ "${1:-}" != --as-user ]; then
 fi
 
 lookup=$2 app=$3 owner_page=$4
-passed=0 failed=0
-check() {  # check NAME EXPECTED ACTUAL
-  if [ "$2" == "$3" ]; then
-    passed=$((passed + 1))
-  else
-    failed=$((failed + 1))
-    printf 'FAIL %s\n  expected: %q\n  actual:   %q\n' "$1" "$2" "$3"
-  fi
-}
+source "$(dirname "${BASH_SOURCE[0]}")/check.sh"
 mine=$(mktemp -d)
 trap 'rm -rf "$mine"' EXIT
 mkdir -m 0700 "$mine/run"
@@ -81,5 +73,4 @@ check "linked folder refused: exit" 1 $?
 check "linked folder refused: named" 1 "$(grep -c "$mine/run2/torvik" "$mine/err")"
 check "linked folder refused: nothing written through it" "" "$(ls "$mine/trap")"
 
-echo "page folder as user $(id -u): $passed passed, $failed failed"
-[ "$failed" -eq 0 ]
+report "page folder as user $(id -u)"

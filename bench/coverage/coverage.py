@@ -24,7 +24,7 @@ RANKS = (1, 3, 10)
 
 def read_probe(path):
     terms = []
-    for number, line in enumerate(path.read_text(encoding="utf-8").splitlines(), 1):
+    for line in path.read_text(encoding="utf-8").splitlines():
         if not line.strip():
             continue
         english, chinese = line.split("\t")

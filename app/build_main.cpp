@@ -9,11 +9,11 @@
 #include <string>
 #include <vector>
 
+#include "base/safe_file.h"
 #include "cli_text.h"
-#include "conversion.h"
-#include "safe_file.h"
-#include "store.h"
-#include "word_list.h"
+#include "store/store.h"
+#include "wordlist/conversion.h"
+#include "wordlist/word_list.h"
 
 #ifdef TORVIK_BUILD_WINDOW
 #include <QApplication>
@@ -80,7 +80,7 @@ int Import(std::vector<std::string> files, torvik::ImportKind kind,
     const std::string database = files.back();
     files.pop_back();
     auto summary =
-        torvik::ImportWordLists(files, torvik::ConnectionString(database), kind, encoding);
+        torvik::ImportWordLists(files, database, kind, encoding);
     if (!summary) return Fail(summary.error());
     std::string text;
     if (summary->lists.size() > 1) {

@@ -8,13 +8,14 @@
 #include <new>
 #include <nlohmann/json.hpp>
 
-#include "app_folder.h"
+#include "base/app_folder.h"
+#include "base/safe_file.h"
 #include "cli_text.h"
-#include "cp936.h"
-#include "lookup.h"
-#include "page_folder.h"
-#include "result_page.h"
-#include "safe_file.h"
+#include "codepage/cp936.h"
+#include "codepage/utf8.h"
+#include "page/page_folder.h"
+#include "page/result_page.h"
+#include "query/lookup.h"
 
 namespace {
 
@@ -52,7 +53,7 @@ int main(int argc, char** argv) try {
         return 1;
     }
 
-    const std::u16string typed = torvik::cp936::FromUtf8(keyword);
+    const std::u16string typed = torvik::utf8::Decode(keyword);
     auto result = torvik::LookUpLocal(appDir, typed);
     if (!result) {
         std::cerr << "torvik-lookup: " << result.error().message << '\n';

@@ -3,7 +3,7 @@
 #include <iostream>
 #include <string_view>
 
-#include "app_folder.h"
+#include "base/app_folder.h"
 #include "browser_view.h"
 #include "chinese_fonts.h"
 #include "dialogs.h"

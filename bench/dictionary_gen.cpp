@@ -5,10 +5,11 @@
 #include <random>
 #include <vector>
 
-#include "cp936.h"
-#include "dictionary_search.h"
-#include "masking.h"
-#include "store.h"
+#include "codepage/cp936.h"
+#include "codepage/masking.h"
+#include "codepage/utf8.h"
+#include "search/dictionary_search.h"
+#include "store/store.h"
 
 namespace torvik::bench {
 namespace {
@@ -62,10 +63,10 @@ bool MakeDictionary(const std::string& folder, std::size_t rows) {
     const std::string db = (fs::path(folder) / "data" / "dict.mdb").string();
     fs::remove(db);
     if (!Connection::Create(db, "main")) return false;
-    auto connection = Connection::Open(ConnectionString(db), Connection::Mode::ReadWrite);
+    auto connection = Connection::Open(db, Connection::Mode::ReadWrite);
     if (!connection) return false;
-    auto appender = connection->AppendTo("main");
-    if (!appender || !connection->Execute("BEGIN")) return false;
+    auto insert = PrepareRowInsert(*connection, "main");
+    if (!insert || !connection->Execute("BEGIN")) return false;
     std::ofstream text(fs::path(folder) / "dictionary.txt", std::ios::binary);
 
     std::mt19937 random(2008);
@@ -84,11 +85,12 @@ bool MakeDictionary(const std::string& folder, std::size_t rows) {
         }
         std::u16string cn;
         for (int c = chineseLength(random); c > 0; --c) cn += chinese[character(random)];
-        appender->AddNew();
-        appender->SetField("en", MaskText(cp936::FromUtf8(en), ShiftAmount));
-        appender->SetField("cn", MaskText(cn, ShiftAmount));
-        if (!appender->Update()) return false;
-        text << en << "&&" << cp936::ToUtf8(cn) << '\n';
+        const std::u16string maskedEn = MaskText(utf8::Decode(en), ShiftAmount);
+        const std::u16string maskedCn = MaskText(cn, ShiftAmount);
+        insert->bindText(1, std::u16string_view(maskedEn));
+        insert->bindText(2, std::u16string_view(maskedCn));
+        if (!insert->run()) return false;
+        text << en << "&&" << utf8::Encode(cn) << '\n';
     }
     // Indexed as torvik-build's import leaves a dictionary.
     return UpdateSearchIndex(*connection, 0) && connection->Execute("COMMIT") &&

@@ -6,10 +6,11 @@
 #include <random>
 
 #include "dictionary_gen.h"
-#include "dictionary_search.h"
-#include "lookup.h"
-#include "result_page.h"
-#include "store.h"
+#include "page/result_page.h"
+#include "query/lookup.h"
+#include "query/rank_order.h"
+#include "search/dictionary_search.h"
+#include "store/store.h"
 
 namespace {
 
@@ -36,7 +37,11 @@ std::vector<double> Scores(std::size_t n) {
 
 void BM_RankOrder(benchmark::State& state) {
     const auto scores = Scores(static_cast<std::size_t>(state.range(0)));
-    for (auto _ : state) benchmark::DoNotOptimize(torvik::RankOrder(scores));
+    for (auto _ : state) {
+        torvik::LookupArray<std::uint32_t> order;
+        torvik::RankOrderInto(scores.data(), scores.size(), order);
+        benchmark::DoNotOptimize(order.data());
+    }
 }
 BENCHMARK(BM_RankOrder)->Arg(32767)->Arg(50001)->Unit(benchmark::kMillisecond);
 
@@ -61,8 +66,7 @@ const std::string& AppFolder() {
             (std::filesystem::temp_directory_path() / "torvik-bench-200k/").string();
         const bool ready = [&] {
             auto connection =
-                torvik::Connection::Open(torvik::ConnectionString(path + "data/dict.mdb"),
-                                         torvik::Connection::Mode::ReadOnly);
+                torvik::Connection::Open(path + "data/dict.mdb", torvik::Connection::Mode::ReadOnly);
             return connection && torvik::HasSearchIndex(*connection);
         }();
         if (!ready) torvik::bench::MakeDictionary(path, 200000);

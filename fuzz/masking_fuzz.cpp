@@ -9,8 +9,9 @@
 #include <optional>
 #include <string>
 
-#include "cp936.h"
-#include "masking.h"
+#include "codepage/cp936.h"
+#include "codepage/masking.h"
+#include "codepage/utf8.h"
 
 using namespace torvik;
 
@@ -53,7 +54,7 @@ std::u16string ReferenceShift(std::u16string_view text, std::int16_t shift) {
             if (const auto unit = cp936::CharOf(shifted)) {
                 out += *unit;
             } else {
-                cp936::AppendUtf16(out, kMarkerBase + static_cast<std::uint16_t>(shifted));
+                utf8::AppendUtf16(out, kMarkerBase + static_cast<std::uint16_t>(shifted));
             }
         }
         i += width - 1;
@@ -77,7 +78,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             case 2: text += static_cast<char16_t>(0x4E00 + raw % 0x5200); break;
             default:
                 if (raw % 3 == 0) {
-                    cp936::AppendUtf16(text, kMarkerBase + raw);
+                    utf8::AppendUtf16(text, kMarkerBase + raw);
                 } else {
                     text += raw;
                 }

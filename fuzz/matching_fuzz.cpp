@@ -13,10 +13,10 @@
 #include <utility>
 #include <vector>
 
-#include "dictionary_search.h"
-#include "lookup.h"
-#include "masking.h"
-#include "store.h"
+#include "codepage/masking.h"
+#include "query/lookup.h"
+#include "search/dictionary_search.h"
+#include "store/store.h"
 
 using namespace torvik;
 
@@ -118,15 +118,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::filesystem::remove(path);
     Require(Connection::Create(path, "main").hasValue(), "cannot create the dictionary");
     {
-        auto connection = Connection::Open(ConnectionString(path), Connection::Mode::ReadWrite);
+        auto connection = Connection::Open(path, Connection::Mode::ReadWrite);
         Require(connection.hasValue(), "cannot open the dictionary");
-        auto appender = connection->AppendTo("main");
+        auto insert = PrepareRowInsert(*connection, "main");
+        Require(insert.hasValue(), "cannot prepare the insert");
         Require(connection->Execute("BEGIN").hasValue(), "BEGIN failed");
         for (const auto& [en, cn] : rows) {
-            appender->AddNew();
-            appender->SetField("en", MaskText(en, ShiftAmount));
-            appender->SetField("cn", MaskText(cn, ShiftAmount));
-            Require(appender->Update().hasValue(), "insert failed");
+            const std::u16string maskedEn = MaskText(en, ShiftAmount);
+            const std::u16string maskedCn = MaskText(cn, ShiftAmount);
+            insert->bindText(1, std::u16string_view(maskedEn));
+            insert->bindText(2, std::u16string_view(maskedCn));
+            Require(insert->run().hasValue(), "insert failed");
         }
         Require(UpdateSearchIndex(*connection, 0).hasValue(), "index failed");
         Require(connection->Execute("COMMIT").hasValue(), "COMMIT failed");

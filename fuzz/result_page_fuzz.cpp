@@ -8,9 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "cp936.h"
-#include "lookup.h"
-#include "result_page.h"
+#include "codepage/cp936.h"
+#include "codepage/utf8.h"
+#include "page/result_page.h"
+#include "query/lookup.h"
 
 using namespace torvik;
 
@@ -51,7 +52,7 @@ std::u16string Unescape(std::u16string_view line) {
                 Require(d >= u'0' && d <= u'9' && cp < 0x110000, "a bad character reference");
                 cp = cp * 10 + (d - u'0');
             }
-            cp936::AppendUtf16(out, cp);
+            utf8::AppendUtf16(out, cp);
         }
         i = semicolon;
     }

@@ -16,9 +16,10 @@
 #include <string_view>
 #include <vector>
 
-#include "cp936.h"
-#include "lookup.h"
-#include "word_list.h"
+#include "codepage/cp936.h"
+#include "codepage/utf8.h"
+#include "query/lookup.h"
+#include "wordlist/word_list.h"
 
 using namespace torvik;
 
@@ -82,7 +83,7 @@ std::optional<std::u16string> ReferenceDecode(std::string_view line, bool first,
                                               WordListEncoding encoding) {
     if (encoding == WordListEncoding::Utf8) {
         if (first && line.substr(0, 3) == "\xEF\xBB\xBF") line.remove_prefix(3);
-        return cp936::FromUtf8(line);
+        return utf8::Decode(line);
     }
     auto text = cp936::Decode(line);
     if (!text) return std::nullopt;

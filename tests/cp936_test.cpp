@@ -1,4 +1,5 @@
-#include "cp936.h"
+#include "codepage/cp936.h"
+#include "codepage/utf8.h"
 
 #include <gtest/gtest.h>
 
@@ -19,6 +20,10 @@ TEST(Cp936, CodesFollowTheSignedSixteenBitRule) {
         {"euro sign is the single byte 0x80", u'€', 128},
         {"two bytes B3 D4", u'吃', static_cast<std::int16_t>(0xB3D4 - 0x10000)},
         {"two bytes B6 FE", u'二', static_cast<std::int16_t>(0xB6FE - 0x10000)},
+        {"first hanzi of GB 2312, B0 A1", u'啊', static_cast<std::int16_t>(0xB0A1 - 0x10000)},
+        {"first hanzi of the GBK extension, 81 40", u'丂', static_cast<std::int16_t>(0x8140 - 0x10000)},
+        {"ideographic comma A1 A2", u'、', static_cast<std::int16_t>(0xA1A2 - 0x10000)},
+        {"bearing's first character D6 E1", u'轴', static_cast<std::int16_t>(0xD6E1 - 0x10000)},
         {"not in the code page", u'\u0E01', std::nullopt},
         {"private use is not a character here", u'\uE000', std::nullopt},
         {"lone surrogate", u'\xD800', std::nullopt},
@@ -73,12 +78,6 @@ TEST(Cp936, DecodeNamesTheBadByte) {
     ASSERT_FALSE(bad);
     EXPECT_NE(bad.error().message.find("第 3 字节"), std::string::npos);
     EXPECT_FALSE(Decode("\xB3"));  // lead byte cut off
-}
-
-TEST(Cp936, Utf8RoundTrip) {
-    const std::u16string text = u"gear 齿轮 \U0001F600";
-    EXPECT_EQ(FromUtf8(ToUtf8(text)), text);
-    EXPECT_EQ(FromUtf8("a\xFFz"), u"a\uFFFDz");
 }
 
 }  // namespace

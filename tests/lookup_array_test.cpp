@@ -1,4 +1,4 @@
-#include "lookup_array.h"
+#include "base/lookup_array.h"
 
 #include <gtest/gtest.h>
 

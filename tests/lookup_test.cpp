@@ -1,15 +1,17 @@
-#include "lookup.h"
+#include "base/text.h"
+#include "query/lookup.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <random>
 
-#include "app_folder.h"
-#include "cp936.h"
-#include "dictionary_search.h"
-#include "masking.h"
-#include "store.h"
+#include "base/app_folder.h"
+#include "codepage/cp936.h"
+#include "codepage/masking.h"
+#include "codepage/utf8.h"
+#include "search/dictionary_search.h"
+#include "store/store.h"
 #include "test_support.h"
 
 namespace torvik {
@@ -185,7 +187,7 @@ TEST(LookUpIndex, GivesExactlyWhatTheRowsHold) {
     test::MakeAppFolder(scanned.path(), rows);
     test::MakeAppFolder(indexed.path(), rows, /*indexed=*/true);
     {
-        auto connection = Connection::Open(ConnectionString(DictionaryPath(indexed.path())),
+        auto connection = Connection::Open(DictionaryPath(indexed.path()),
                                            Connection::Mode::ReadOnly);
         ASSERT_TRUE(connection && HasSearchIndex(*connection));
     }
@@ -207,11 +209,11 @@ TEST(LookUpIndex, GivesExactlyWhatTheRowsHold) {
         ASSERT_TRUE(a && b);
         ASSERT_EQ(a->has_value(), b->has_value());
         if (!*a) continue;
-        ASSERT_EQ(Texts(**a), Texts(**b)) << k << " " << cp936::ToUtf8(keyword);
+        ASSERT_EQ(Texts(**a), Texts(**b)) << k << " " << utf8::Encode(keyword);
         // A keyword cut inside a surrogate pair is matched as the store reads
         // it (the lone half takes the next unit along), not as the rows say.
-        if (cp936::FromUtf8(cp936::ToUtf8(keyword)) != keyword) continue;
-        ASSERT_EQ(Texts(**a), Expected(rows, keyword)) << k << " " << cp936::ToUtf8(keyword);
+        if (utf8::Decode(utf8::Encode(keyword)) != keyword) continue;
+        ASSERT_EQ(Texts(**a), Expected(rows, keyword)) << k << " " << utf8::Encode(keyword);
     }
 }
 
@@ -223,7 +225,7 @@ TEST(LookUpIndex, ColumnsWithoutAValue) {
         test::TempDir dir;
         test::MakeAppFolder(dir.path(), rows);
         {
-            auto connection = Connection::Open(ConnectionString(DictionaryPath(dir.path())),
+            auto connection = Connection::Open(DictionaryPath(dir.path()),
                                                Connection::Mode::ReadWrite);
             ASSERT_TRUE(connection);
             ASSERT_TRUE(connection->Execute(
@@ -255,15 +257,16 @@ TEST(LookUpIndex, RowsTheIndexLacksAreStillFound) {
     test::TempDir dir;
     test::MakeAppFolder(dir.path(), {{u"gear", u"齿轮"}}, /*indexed=*/true);
     auto connection =
-        Connection::Open(ConnectionString(DictionaryPath(dir.path())), Connection::Mode::ReadWrite);
+        Connection::Open(DictionaryPath(dir.path()), Connection::Mode::ReadWrite);
     ASSERT_TRUE(connection);
     {
-        auto appender = connection->AppendTo("main");
-        ASSERT_TRUE(appender);
-        appender->AddNew();
-        appender->SetField("en", MaskText(u"worm gear", ShiftAmount));
-        appender->SetField("cn", MaskText(u"蜗轮", ShiftAmount));
-        ASSERT_TRUE(appender->Update());
+        auto insert = PrepareRowInsert(*connection, "main");
+        ASSERT_TRUE(insert);
+        const std::u16string en = MaskText(u"worm gear", ShiftAmount);
+        const std::u16string cn = MaskText(u"蜗轮", ShiftAmount);
+        insert->bindText(1, std::u16string_view(en));
+        insert->bindText(2, std::u16string_view(cn));
+        ASSERT_TRUE(insert->run());
     }
     auto before = LookUpLocal(dir.path(), u"gear");
     ASSERT_TRUE(before && *before);
@@ -275,9 +278,9 @@ TEST(LookUpIndex, RowsTheIndexLacksAreStillFound) {
     ASSERT_TRUE(last);
     ASSERT_TRUE(UpdateSearchIndex(*connection, *last));
     ASSERT_TRUE(connection->Execute("COMMIT"));
-    auto blocks = connection->Query("SELECT count(*) FROM main_blocks WHERE last >= 2");
-    ASSERT_TRUE(blocks);
-    EXPECT_EQ(blocks->IntField(0), 1) << "the rebuilt blocks hold the added row";
+    auto blocks = Statement::Prepare(*connection, "SELECT count(*) FROM main_blocks WHERE last >= 2");
+    ASSERT_TRUE(blocks && blocks->step());
+    EXPECT_EQ(blocks->integer(0), 1) << "the rebuilt blocks hold the added row";
     auto after = LookUpLocal(dir.path(), u"蜗轮");
     ASSERT_TRUE(after && *after);
     EXPECT_EQ(Texts(**after), (std::vector<std::u16string>{u"蜗轮:worm gear"}));

@@ -1,10 +1,10 @@
-#include "masking.h"
+#include "codepage/masking.h"
 
 #include <gtest/gtest.h>
 
 #include <random>
 
-#include "cp936.h"
+#include "codepage/cp936.h"
 
 namespace torvik {
 namespace {

@@ -1,4 +1,4 @@
-#include "page_folder.h"
+#include "page/page_folder.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -6,7 +6,7 @@
 
 #include <filesystem>
 
-#include "result_page.h"
+#include "page/result_page.h"
 #include "test_support.h"
 
 namespace torvik {

@@ -3,10 +3,13 @@
 #include <numeric>
 #include <random>
 
-#include "lookup.h"
+#include "query/lookup.h"
+#include "test_support.h"
 
 namespace torvik {
 namespace {
+
+using test::RankOrder;
 
 // The ranking procedure as it has always been written: n * n comparisons.
 std::vector<std::size_t> LiteralOrder(const std::vector<double>& scores) {

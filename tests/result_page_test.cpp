@@ -1,11 +1,11 @@
-#include "result_page.h"
+#include "page/result_page.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
 #include <filesystem>
 
-#include "cp936.h"
+#include "codepage/cp936.h"
 #include "test_support.h"
 
 namespace torvik {

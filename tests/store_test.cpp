@@ -1,4 +1,4 @@
-#include "store.h"
+#include "store/store.h"
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -7,8 +7,8 @@
 #include <algorithm>
 #include <filesystem>
 
-#include "lookup.h"
-#include "masking.h"
+#include "codepage/masking.h"
+#include "query/lookup.h"
 #include "test_support.h"
 
 namespace torvik {
@@ -16,27 +16,18 @@ namespace {
 
 using test::TempDir;
 
-TEST(Store, ConnectionStringNamesTheDataSource) {
-    EXPECT_EQ(ConnectionString("/a/dict.mdb"), "provider=Microsoft.Jet.oledb.4.0;data source=/a/dict.mdb");
-    EXPECT_EQ(*DataSourceOf("provider=Microsoft.Jet.oledb.4.0;data source=/a/b.mdb"), "/a/b.mdb");
-    auto other = DataSourceOf("provider=SQLOLEDB;data source=/a/b.mdb");
-    ASSERT_FALSE(other);
-    EXPECT_NE(other.error().message.find("SQLOLEDB"), std::string::npos);
-    EXPECT_FALSE(DataSourceOf("provider=Microsoft.Jet.oledb.4.0;"));
-}
-
 TEST(Store, OpeningNeverCreatesAFile) {
     TempDir dir;
     const std::string path = dir.file("missing.mdb");
     for (auto mode : {Connection::Mode::ReadOnly, Connection::Mode::ReadWrite}) {
-        auto connection = Connection::Open(ConnectionString(path), mode);
+        auto connection = Connection::Open(path, mode);
         ASSERT_FALSE(connection);
         EXPECT_NE(connection.error().message.find(path), std::string::npos);
     }
     EXPECT_FALSE(std::filesystem::exists(path));
 
     test::WriteFile(dir.file("junk.mdb"), "this is not a database, just some text bytes....");
-    auto junk = Connection::Open(ConnectionString(dir.file("junk.mdb")), Connection::Mode::ReadOnly);
+    auto junk = Connection::Open(dir.file("junk.mdb"), Connection::Mode::ReadOnly);
     ASSERT_FALSE(junk);
     EXPECT_NE(junk.error().message.find("junk.mdb"), std::string::npos);
 }
@@ -73,45 +64,48 @@ TEST(Store, RowsComeBackInTheOrderAddedAndSurviveUnchanged) {
         MaskText(u"二~\x7f", ShiftAmount), MaskText(u"\U0001F600ß", ShiftAmount),
         MaskText(u"'%_\\", ShiftAmount), u"", MaskText(std::u16string(u"\x01\x02", 2), ShiftAmount)};
     {
-        auto connection = Connection::Open(ConnectionString(path), Connection::Mode::ReadWrite);
+        auto connection = Connection::Open(path, Connection::Mode::ReadWrite);
         ASSERT_TRUE(connection);
-        auto appender = connection->AppendTo("main");
-        ASSERT_TRUE(appender);
+        auto insert = PrepareRowInsert(*connection, "main");
+        ASSERT_TRUE(insert);
         for (std::size_t i = 0; i < texts.size(); ++i) {
-            appender->AddNew();
-            appender->SetField("en", texts[i]);
-            appender->SetField("cn", texts[texts.size() - 1 - i]);
-            ASSERT_TRUE(appender->Update());
+            insert->bindText(1, std::u16string_view(texts[i]));
+            insert->bindText(2, std::u16string_view(texts[texts.size() - 1 - i]));
+            ASSERT_TRUE(insert->run());
         }
     }
-    auto connection = Connection::Open(ConnectionString(path), Connection::Mode::ReadOnly);
+    auto connection = Connection::Open(path, Connection::Mode::ReadOnly);
     ASSERT_TRUE(connection);
-    auto rows = connection->Query("select * from main");
+    auto rows = Statement::Prepare(*connection, "select en, cn from main");
     ASSERT_TRUE(rows);
     for (std::size_t i = 0; i < texts.size(); ++i) {
-        ASSERT_FALSE(rows->Eof());
-        EXPECT_EQ(rows->Field("en"), texts[i]) << i;
-        EXPECT_EQ(rows->Field("cn"), texts[texts.size() - 1 - i]) << i;
-        ASSERT_TRUE(rows->MoveNext());
+        auto row = rows->step();
+        ASSERT_TRUE(row && *row);
+        EXPECT_EQ(rows->text16(0), texts[i]) << i;
+        EXPECT_EQ(rows->text16(1), texts[texts.size() - 1 - i]) << i;
     }
-    EXPECT_TRUE(rows->Eof());
+    auto end = rows->step();
+    ASSERT_TRUE(end);
+    EXPECT_FALSE(*end);
 
-    auto none = connection->Query("select * from main where en = ?1", {u"nothing"});
+    auto none = Statement::Prepare(*connection, "select * from main where en = ?1");
     ASSERT_TRUE(none);
-    EXPECT_TRUE(none->Eof());
+    none->bindText(1, std::u16string_view(u"nothing"));
+    auto noRow = none->step();
+    ASSERT_TRUE(noRow);
+    EXPECT_FALSE(*noRow);
 }
 
 TEST(Store, ReadOnlyConnectionCannotWrite) {
     TempDir dir;
     const std::string path = dir.file("dict.mdb");
     ASSERT_TRUE(Connection::Create(path, "main"));
-    auto connection = Connection::Open(ConnectionString(path), Connection::Mode::ReadOnly);
+    auto connection = Connection::Open(path, Connection::Mode::ReadOnly);
     ASSERT_TRUE(connection);
-    auto appender = connection->AppendTo("main");
-    ASSERT_TRUE(appender);
-    appender->AddNew();
-    appender->SetField("en", u"x");
-    auto stored = appender->Update();
+    auto insert = PrepareRowInsert(*connection, "main");
+    ASSERT_TRUE(insert);
+    insert->bindText(1, std::u16string_view(u"x"));
+    auto stored = insert->run();
     ASSERT_FALSE(stored);
     EXPECT_NE(stored.error().message.find(path), std::string::npos);
 }

@@ -1,12 +1,13 @@
-#include "stored_text.h"
+#include "codepage/stored_text.h"
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
 #include <random>
 
-#include "cp936.h"
-#include "masking.h"
+#include "codepage/cp936.h"
+#include "codepage/masking.h"
+#include "codepage/utf8.h"
 
 namespace torvik {
 namespace {
@@ -102,7 +103,7 @@ TEST(StoredText, UnmaskingStoredBytesGivesWhatReadingThemAsUtf16Gave) {
         const std::u16string expected = UnmaskText(sqlite.utf16Of(stored), ShiftAmount);
         LookupArray<char> out;
         const std::size_t units = AppendUnmaskedUtf8(out, stored);
-        ASSERT_EQ(std::string(out.data(), out.size()), cp936::ToUtf8(expected)) << round;
+        ASSERT_EQ(std::string(out.data(), out.size()), utf8::Encode(expected)) << round;
         ASSERT_EQ(units, expected.size()) << round;
     }
 }

@@ -1,4 +1,4 @@
-#include "word_list.h"
+#include "wordlist/word_list.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -9,10 +9,11 @@
 #include <algorithm>
 #include <filesystem>
 
-#include "cp936.h"
-#include "lookup.h"
-#include "masking.h"
-#include "store.h"
+#include "codepage/cp936.h"
+#include "codepage/masking.h"
+#include "codepage/utf8.h"
+#include "query/lookup.h"
+#include "store/store.h"
 #include "test_support.h"
 
 namespace torvik {
@@ -36,7 +37,7 @@ TEST(WordList, SplitEntryCutsAtTheSeparatorAndTrimsSpaces) {
     };
     for (const auto& c : cases) {
         const auto entry = SplitEntry(c.line);
-        ASSERT_EQ(entry.has_value(), c.parts.has_value()) << cp936::ToUtf8(c.line);
+        ASSERT_EQ(entry.has_value(), c.parts.has_value()) << utf8::Encode(c.line);
         if (entry) {
             EXPECT_EQ(entry->english, c.parts->first);
             EXPECT_EQ(entry->chinese, c.parts->second);
@@ -44,7 +45,7 @@ TEST(WordList, SplitEntryCutsAtTheSeparatorAndTrimsSpaces) {
     }
 }
 
-std::string Utf8(std::u16string_view text) { return cp936::ToUtf8(text); }
+std::string Utf8(std::u16string_view text) { return utf8::Encode(text); }
 
 using Pairs = std::vector<std::pair<std::u16string, std::u16string>>;
 
@@ -110,7 +111,7 @@ TEST(WordListReader, LineEndsSplitAcrossReadsAndTheLineLimit) {
         ASSERT_TRUE(entries) << entries.error().message;
         ASSERT_EQ(entries->size(), lines);
         ASSERT_EQ(skipped, shift);
-        EXPECT_EQ(entries->back().first, u"w" + cp936::FromUtf8(std::to_string(lines - 1)));
+        EXPECT_EQ(entries->back().first, u"w" + utf8::Decode(std::to_string(lines - 1)));
     }
 
     std::string longest = "a&&";
@@ -246,19 +247,19 @@ protected:
     void SetUp() override { ASSERT_TRUE(Connection::Create(m_db, "main")); }
 
     Pairs rows() {
-        auto connection = Connection::Open(ConnectionString(m_db), Connection::Mode::ReadOnly);
+        auto connection = Connection::Open(m_db, Connection::Mode::ReadOnly);
         EXPECT_TRUE(connection);
-        auto set = connection->Query("select * from main");
+        auto set = Statement::Prepare(*connection, "select en, cn from main");
         std::vector<std::pair<std::u16string, std::u16string>> out;
-        for (; !set->Eof(); set->MoveNext()) {
-            out.push_back({UnmaskText(set->Field("en"), ShiftAmount),
-                           UnmaskText(set->Field("cn"), ShiftAmount)});
+        for (auto row = set->step(); row && *row; row = set->step()) {
+            out.push_back({UnmaskText(set->text16(0), ShiftAmount),
+                           UnmaskText(set->text16(1), ShiftAmount)});
         }
         return out;
     }
     Expected<ImportSummary> import(const std::string& bytes) {
         test::WriteFile(m_list, bytes);
-        return ImportWordList(m_list, ConnectionString(m_db), ImportKind::Masked);
+        return ImportWordList(m_list, m_db, ImportKind::Masked);
     }
 
     test::TempDir m_dir;
@@ -311,13 +312,13 @@ TEST_F(Import, BadInputStoresNothingAndNamesFileAndLine) {
 }
 
 TEST_F(Import, MissingFilesAreNamedAndNothingIsCreated) {
-    auto noList = ImportWordList(m_dir.file("none.txt"), ConnectionString(m_db), ImportKind::Masked);
+    auto noList = ImportWordList(m_dir.file("none.txt"), m_db, ImportKind::Masked);
     ASSERT_FALSE(noList);
     EXPECT_NE(noList.error().message.find(m_dir.file("none.txt")), std::string::npos);
 
     test::WriteFile(m_list, "a&&b\n");
     const std::string missingDb = m_dir.file("none.mdb");
-    auto noDb = ImportWordList(m_list, ConnectionString(missingDb), ImportKind::Masked);
+    auto noDb = ImportWordList(m_list, missingDb, ImportKind::Masked);
     ASSERT_FALSE(noDb);
     EXPECT_NE(noDb.error().message.find(missingDb), std::string::npos);
     EXPECT_FALSE(std::filesystem::exists(missingDb));
@@ -327,7 +328,7 @@ TEST_F(Import, SeveralListsInOneImportStoreAPairOnlyOnce) {
     const std::string first = m_dir.file("glossary.txt"), second = m_dir.file("general.txt");
     test::WriteFile(first, Gbk(u"gear&&齿轮\ngear&&齿轮\nbolt&&螺栓\n"));
     test::WriteFile(second, Gbk(u" gear && 齿轮 \n\nnut&&螺母\nbolt&&螺栓钉\nbolt&&螺栓\n"));
-    auto summary = ImportWordLists({first, second}, ConnectionString(m_db), ImportKind::Masked);
+    auto summary = ImportWordLists({first, second}, m_db, ImportKind::Masked);
     ASSERT_TRUE(summary) << summary.error().message;
     // Repeats inside the first list stay; the second list adds only what is new.
     EXPECT_EQ(rows(), (Pairs{{u"gear", u"齿轮"},
@@ -347,7 +348,7 @@ TEST_F(Import, SeveralListsInOneImportStoreAPairOnlyOnce) {
     // A fault in a later list stores nothing of the earlier ones either.
     const std::string before = test::ReadFile(m_db);
     test::WriteFile(second, Gbk(u"shaft&&轴\nbroken\n"));
-    auto refused = ImportWordLists({first, second}, ConnectionString(m_db), ImportKind::Masked);
+    auto refused = ImportWordLists({first, second}, m_db, ImportKind::Masked);
     ASSERT_FALSE(refused);
     EXPECT_NE(refused.error().message.find(second + " 第 2 行"), std::string::npos);
     EXPECT_EQ(test::ReadFile(m_db), before);
@@ -362,7 +363,7 @@ TEST_F(Import, WritesACopyThatReplacesTheDatabaseWhole) {
     const int live = ::open((m_db + ".import-live").c_str(), O_RDONLY);
     ASSERT_EQ(::flock(live, LOCK_EX), 0);
     // A reader that has the old file open keeps reading the old file.
-    auto reader = Connection::Open(ConnectionString(m_db), Connection::Mode::ReadOnly);
+    auto reader = Connection::Open(m_db, Connection::Mode::ReadOnly);
     ASSERT_TRUE(reader);
     struct stat old {};
     ::stat(m_db.c_str(), &old);
@@ -373,8 +374,9 @@ TEST_F(Import, WritesACopyThatReplacesTheDatabaseWhole) {
     EXPECT_NE(now.st_ino, old.st_ino);
     EXPECT_EQ(now.st_mode & 07777, 0640u);
     EXPECT_EQ(rows().size(), 2u);
-    auto oldRows = reader->Query("select count(*) from main");
-    EXPECT_EQ(oldRows->IntField(0), 1);
+    auto oldRows = Statement::Prepare(*reader, "select count(*) from main");
+    ASSERT_TRUE(oldRows && oldRows->step());
+    EXPECT_EQ(oldRows->integer(0), 1);
     EXPECT_FALSE(std::filesystem::exists(m_db + ".import-stray1"));
     EXPECT_TRUE(std::filesystem::exists(m_db + ".import-live"));
     ::close(live);
@@ -389,7 +391,7 @@ TEST_F(Import, WritesACopyThatReplacesTheDatabaseWhole) {
     const std::string link = m_dir.file("link.mdb");
     std::filesystem::create_symlink(m_db, link);
     test::WriteFile(m_list, Gbk(u"nut&&螺母\n"));
-    ASSERT_TRUE(ImportWordList(m_list, ConnectionString(link), ImportKind::Masked));
+    ASSERT_TRUE(ImportWordList(m_list, link, ImportKind::Masked));
     EXPECT_TRUE(std::filesystem::is_symlink(link));
     EXPECT_EQ(rows().size(), 3u);
 }
@@ -410,14 +412,15 @@ TEST_F(Import, PlainImportWritesTableDictUnmasked) {
     const std::string web = m_dir.file("webdb.mdb");
     ASSERT_TRUE(Connection::Create(web, "dict"));
     test::WriteFile(m_list, Gbk(u"gear && 齿轮\n"));
-    ASSERT_TRUE(ImportWordList(m_list, ConnectionString(web), ImportKind::Plain));
-    auto connection = Connection::Open(ConnectionString(web), Connection::Mode::ReadOnly);
-    auto set = connection->Query("select * from dict");
-    ASSERT_FALSE(set->Eof());
-    EXPECT_EQ(set->Field("en"), u"gear");
-    EXPECT_EQ(set->Field("cn"), u"齿轮");
+    ASSERT_TRUE(ImportWordList(m_list, web, ImportKind::Plain));
+    auto connection = Connection::Open(web, Connection::Mode::ReadOnly);
+    auto set = Statement::Prepare(*connection, "select en, cn from dict");
+    auto row = set->step();
+    ASSERT_TRUE(row && *row);
+    EXPECT_EQ(set->text16(0), u"gear");
+    EXPECT_EQ(set->text16(1), u"齿轮");
     // The masked import needs table main, which this file lacks.
-    EXPECT_FALSE(ImportWordList(m_list, ConnectionString(web), ImportKind::Masked));
+    EXPECT_FALSE(ImportWordList(m_list, web, ImportKind::Masked));
 }
 
 }  // namespace

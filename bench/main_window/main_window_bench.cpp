@@ -18,13 +18,13 @@
 #include <string>
 #include <vector>
 
-#include "app_folder.h"
+#include "base/app_folder.h"
 #include "browser_view.h"
-#include "dictionary_search.h"
+#include "codepage/masking.h"
 #include "form1.h"
-#include "lookup.h"
-#include "masking.h"
-#include "store.h"
+#include "query/lookup.h"
+#include "search/dictionary_search.h"
+#include "store/store.h"
 
 namespace {
 
@@ -50,11 +50,10 @@ void BuildDictionary(const std::string& appFolder) {
     std::filesystem::create_directories(appFolder + "data");
     const std::string path = torvik::DictionaryPath(appFolder);
     if (auto made = torvik::Connection::Create(path, "main"); !made) Fail(made.error().message);
-    auto db = torvik::Connection::Open(torvik::ConnectionString(path),
-                                       torvik::Connection::Mode::ReadWrite);
+    auto db = torvik::Connection::Open(path, torvik::Connection::Mode::ReadWrite);
     if (!db) Fail(db.error().message);
     db->Execute("BEGIN");
-    auto rows = db->AppendTo("main");
+    auto rows = torvik::PrepareRowInsert(*db, "main");
     if (!rows) Fail(rows.error().message);
     for (int i = 0; i < 20000; ++i) {
         std::u16string en = u"part " + std::u16string(1, char16_t(u'a' + i % 26)) +
@@ -71,10 +70,11 @@ void BuildDictionary(const std::string& appFolder) {
             en += u" shaft";
             cn += u"轴";
         }
-        rows->AddNew();
-        rows->SetField("en", torvik::MaskText(en, torvik::ShiftAmount));
-        rows->SetField("cn", torvik::MaskText(cn, torvik::ShiftAmount));
-        if (auto stored = rows->Update(); !stored) Fail(stored.error().message);
+        const std::u16string maskedEn = torvik::MaskText(en, torvik::ShiftAmount);
+        const std::u16string maskedCn = torvik::MaskText(cn, torvik::ShiftAmount);
+        rows->bindText(1, std::u16string_view(maskedEn));
+        rows->bindText(2, std::u16string_view(maskedCn));
+        if (auto stored = rows->run(); !stored) Fail(stored.error().message);
     }
     // Indexed as an imported dictionary is.
     if (auto indexed = torvik::UpdateSearchIndex(*db, 0); !indexed) Fail(indexed.error().message);

@@ -7,11 +7,11 @@
 #include <QTextDocument>
 
 #include "artwork.h"
-#include "conversion.h"
+#include "codepage/masking.h"
+#include "connection_string.h"
 #include "drive_path.h"
-#include "masking.h"
-#include "store.h"
 #include "twips.h"
+#include "wordlist/conversion.h"
 
 namespace torvik::ui {
 
@@ -98,9 +98,13 @@ void add::showMessage(const QString& text) {
     }
 }
 
-void add::importWordList(const char* database, ImportKind kind) {
-    auto summary =
-        ImportWordList(PathOf(m_text2->text()), ConnectionString(ResolveDrivePath(database)), kind);
+void add::importWordList(const char* connectionString, ImportKind kind) {
+    auto database = DataSourceOf(connectionString);
+    if (!database) {
+        showMessage(QString::fromStdString(database.error().message));
+        return;
+    }
+    auto summary = ImportWordList(PathOf(m_text2->text()), ResolveDrivePath(*database), kind);
     if (!summary) {
         showMessage(QString::fromStdString(summary.error().message));
         return;

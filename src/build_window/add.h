@@ -4,7 +4,7 @@
 #include <QWidget>
 
 #include "message_box.h"
-#include "word_list.h"
+#include "wordlist/word_list.h"
 
 class QLabel;
 class QLineEdit;
@@ -21,8 +21,10 @@ class add : public QWidget {
 
   public:
     /// Fixed developer paths, resolved through ResolveDrivePath.
-    static constexpr const char* kDictionaryDatabase = "d:\\dict.mdb";
-    static constexpr const char* kWebDatabase = "f:\\webdb.mdb";
+    static constexpr const char* kDictionaryDatabase =
+        "provider=Microsoft.Jet.oledb.4.0;data source=d:\\dict.mdb";
+    static constexpr const char* kWebDatabase =
+        "provider=Microsoft.Jet.oledb.4.0;data source=f:\\webdb.mdb";
     static constexpr const char* kConversionInput = "d:\\dict\\a.txt";
     static constexpr const char* kConversionOutput = "d:\\dict\\a.csv";
     static constexpr const char* kDefaultWordList = "d:\\dict\\new23.txt";
@@ -49,7 +51,7 @@ class add : public QWidget {
   private:
     void createControls();
     void arrangeTabOrder();
-    void importWordList(const char* database, ImportKind kind);
+    void importWordList(const char* connectionString, ImportKind kind);
     void showMessage(const QString& text);
 
     MessageBoxFn m_messageBox;

@@ -10,12 +10,12 @@
 #include <QPushButton>
 #include <stdexcept>
 
-#include "app_folder.h"
 #include "artwork.h"
-#include "lookup.h"
+#include "base/app_folder.h"
 #include "online_addresses.h"
-#include "page_folder.h"
-#include "result_page.h"
+#include "page/page_folder.h"
+#include "page/result_page.h"
+#include "query/lookup.h"
 #include "twips.h"
 
 namespace torvik::ui {

@@ -2,7 +2,7 @@
 
 #include <QUrl>
 
-#include "lookup.h"
+#include "base/text.h"
 
 namespace torvik::ui {
 

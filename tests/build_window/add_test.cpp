@@ -9,10 +9,10 @@
 #include <filesystem>
 #include <fstream>
 
-#include "cp936.h"
+#include "codepage/cp936.h"
+#include "codepage/masking.h"
 #include "drive_path.h"
-#include "masking.h"
-#include "store.h"
+#include "store/store.h"
 #include "test_files.h"
 
 namespace torvik::ui {

@@ -1,11 +1,11 @@
-#include "conversion.h"
+#include "wordlist/conversion.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
 
-#include "cp936.h"
+#include "codepage/cp936.h"
 #include "test_files.h"
 
 namespace torvik {

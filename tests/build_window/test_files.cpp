@@ -6,8 +6,8 @@
 #include <fstream>
 #include <sstream>
 
-#include "cp936.h"
-#include "store.h"
+#include "codepage/cp936.h"
+#include "store/store.h"
 
 namespace torvik::test {
 
@@ -39,19 +39,18 @@ std::string ReadBytes(const std::string& path) {
 std::vector<std::pair<std::u16string, std::u16string>> Rows(const std::string& database,
                                                             std::string_view table) {
     std::vector<std::pair<std::u16string, std::u16string>> rows;
-    auto connection = Connection::Open(ConnectionString(database), Connection::Mode::ReadOnly);
+    auto connection = Connection::Open(database, Connection::Mode::ReadOnly);
     if (!connection) {
         ADD_FAILURE() << connection.error().message;
         return rows;
     }
-    auto set = connection->Query("select * from " + std::string(table));
+    auto set = Statement::Prepare(*connection, "select en, cn from " + std::string(table));
     if (!set) {
         ADD_FAILURE() << set.error().message;
         return rows;
     }
-    while (!set->Eof()) {
-        rows.emplace_back(set->Field("en"), set->Field("cn"));
-        if (!set->MoveNext()) break;
+    for (auto row = set->step(); row && *row; row = set->step()) {
+        rows.emplace_back(set->text16(0), set->text16(1));
     }
     return rows;
 }

@@ -4,9 +4,9 @@
 #include <QFile>
 #include <stdexcept>
 
-#include "cp936.h"
-#include "masking.h"
-#include "store.h"
+#include "codepage/cp936.h"
+#include "codepage/masking.h"
+#include "store/store.h"
 
 namespace torvik::testing {
 
@@ -35,16 +35,17 @@ AppFolder::AppFolder(const Rows& rows, bool withDictionary, bool withTmp) {
     const std::string dict = m_path + "data/dict.mdb";
     auto created = Connection::Create(dict, "main");
     Check(bool(created), created ? "" : created.error().message);
-    auto db = Connection::Open(ConnectionString(dict), Connection::Mode::ReadWrite);
+    auto db = Connection::Open(dict, Connection::Mode::ReadWrite);
     Check(bool(db), db ? "" : db.error().message);
     Check(bool(db->Execute("BEGIN")), "BEGIN failed");
-    auto appender = db->AppendTo("main");
-    Check(bool(appender), appender ? "" : appender.error().message);
+    auto insert = PrepareRowInsert(*db, "main");
+    Check(bool(insert), insert ? "" : insert.error().message);
     for (const auto& [en, cn] : rows) {
-        appender->AddNew();
-        appender->SetField("en", MaskText(en, ShiftAmount));
-        appender->SetField("cn", MaskText(cn, ShiftAmount));
-        auto stored = appender->Update();
+        const std::u16string maskedEn = MaskText(en, ShiftAmount);
+        const std::u16string maskedCn = MaskText(cn, ShiftAmount);
+        insert->bindText(1, std::u16string_view(maskedEn));
+        insert->bindText(2, std::u16string_view(maskedCn));
+        auto stored = insert->run();
         Check(bool(stored), stored ? "" : stored.error().message);
     }
     Check(bool(db->Execute("COMMIT")), "COMMIT failed");

@@ -20,9 +20,9 @@
 
 #include "app_folder_fixture.h"
 #include "artwork.h"
-#include "lookup.h"
 #include "online_addresses.h"
-#include "result_page.h"
+#include "page/result_page.h"
+#include "query/lookup.h"
 #include "twips.h"
 
 namespace torvik::testing {

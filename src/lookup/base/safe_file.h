@@ -1,0 +1,59 @@
+#pragma once
+
+#include <sys/types.h>
+
+#include <string>
+#include <string_view>
+
+#include "base/expected.h"
+
+namespace torvik {
+
+/// A short Chinese reason for a system error number ("磁盘已满", "没有权限", ...),
+/// the system's own text for the rarer ones.
+std::string DescribeErrno(int error);
+
+/// What kind of file a mode describes, for refusals: "目录", "命名管道", ...
+std::string_view FileKindName(mode_t mode);
+
+/// Writes all of `bytes` to `fd`; the error holds the reason.
+Expected<void> WriteAll(int fd, std::string_view bytes);
+
+/// Creates a new file under a fresh random name `prefix` + suffix, exclusively:
+/// never an existing file, never through a link (O_EXCL, O_NOFOLLOW). Returns
+/// the descriptor and fills `path`. `mode` is subject to the umask.
+Expected<int> CreateFreshFile(const std::string& prefix, mode_t mode, std::string& path);
+
+/// Syncs the folder holding `path`, so that a rename in it survives a crash.
+void SyncFolderOf(const std::string& path);
+
+/// A file that replaces `target` whole: written under a fresh name beside it,
+/// synced, then renamed over it. Readers see the old file or the new one; an
+/// interrupted writer leaves a stray "<target>.partial-XXXXXXXX", never reused.
+/// Errors carry only the reason; callers name the file.
+class ReplacementFile {
+public:
+    static Expected<ReplacementFile> Create(const std::string& target, mode_t mode = 0666);
+
+    ReplacementFile(ReplacementFile&& other) noexcept;
+    ReplacementFile& operator=(ReplacementFile&&) = delete;
+    /// Removes the temporary unless Commit succeeded.
+    ~ReplacementFile();
+
+    Expected<void> Write(std::string_view bytes);
+    /// Syncs, closes and renames the file over the target.
+    Expected<void> Commit();
+
+    const std::string& temporaryPath() const { return m_temporary; }
+
+private:
+    ReplacementFile(int fd, std::string target, std::string temporary)
+        : m_fd(fd), m_target(std::move(target)), m_temporary(std::move(temporary)) {}
+    void Discard();
+
+    int m_fd = -1;
+    std::string m_target;
+    std::string m_temporary;
+};
+
+}  // namespace torvik

@@ -1,0 +1,58 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <iosfwd>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "base/expected.h"
+#include "base/lookup_array.h"
+
+namespace torvik {
+
+/// The ranked hits of one lookup. Holds at most kCapacity hits; a slot at or
+/// past count() reads as the empty text, so text(0) is empty exactly when
+/// there is no hit. The texts live in one buffer, in the store's order.
+class HitList {
+public:
+    static constexpr std::size_t kCapacity = 50001;
+
+    std::size_t count() const { return m_order.size(); }
+    bool empty() const { return m_order.empty(); }
+    /// Hit text "searched:other" of slot k as UTF-8 (empty past the count).
+    std::string_view utf8(std::size_t k) const;
+    /// The same as UTF-16.
+    std::u16string text(std::size_t k) const;
+    double score(std::size_t k) const { return k < count() ? m_scores[m_order[k]] : 0.0; }
+
+    /// Builds a list from hits in store order: ranks them all, keeps the first
+    /// kCapacity.
+    static HitList FromStoreOrder(std::vector<std::u16string> texts, std::vector<double> scores);
+
+private:
+    friend class HitCollector;
+    /// Ranks the hits added so far and keeps the first kCapacity.
+    void rank();
+
+    LookupArray<char> m_texts;
+    LookupArray<std::uint32_t> m_ends;   // store order: hit i ends at m_ends[i]
+    LookupArray<double> m_scores;        // store order
+    LookupArray<std::uint32_t> m_order;  // rank -> store index, the kept ones
+};
+
+/// Writes each hit's text (UTF-8) and a line end to `out`, in rank order,
+/// through one buffer.
+void WriteHitLines(const HitList& hits, std::ostream& out);
+
+/// Looks `keyword` (as typed, untrimmed) up in appFolder's data/dict.mdb.
+/// nullopt when the keyword is declined: fewer than 2 characters, or nothing
+/// left once leading and trailing spaces are trimmed. The database is opened
+/// (read-only) before the keyword is judged, so a missing database is an error
+/// even for a declined keyword.
+Expected<std::optional<HitList>> LookUpLocal(std::string_view appFolder,
+                                             std::u16string_view keyword);
+
+}  // namespace torvik

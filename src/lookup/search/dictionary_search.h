@@ -1,0 +1,45 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "base/expected.h"
+
+namespace torvik {
+
+class Connection;
+
+/// Receives the rows a search finds, in rowid order (the store's order): the
+/// searched and the other column's text as stored (masked UTF-8), a column
+/// without a value as empty.
+class RowSink {
+public:
+    virtual ~RowSink() = default;
+    virtual void row(std::string_view searched, std::string_view other) = 0;
+};
+
+/// Finds the rows of table main whose column `column` ("en" or "cn") holds
+/// the masked keyword, by the matching rule of KeywordMatch, inside one read
+/// transaction. This is the one place that chooses how: with the character
+/// pair index and the text blocks when the dictionary has them in step with
+/// main and the keyword has a pair to look up, through the blocks alone when
+/// it has not, and by reading table main itself in dictionaries without them.
+Expected<void> FindRows(Connection& connection, std::string_view column,
+                        std::u16string_view maskedKeyword, RowSink& sink);
+
+/// True when the dictionary has the search structures (the character pair
+/// index and the text blocks) beside table main.
+bool HasSearchIndex(Connection& connection);
+
+/// Brings the search structures in step with table main: creates them when
+/// missing and adds the rows of main whose rowid is above `afterRowid` (0:
+/// all). When they did not cover exactly the rows up to `afterRowid`, they
+/// are rebuilt from all rows. Runs inside the import's transaction, so that
+/// the structures never lag behind main.
+Expected<void> UpdateSearchIndex(Connection& connection, std::int64_t afterRowid);
+
+/// The largest rowid of main, 0 when empty.
+Expected<std::int64_t> LastRowid(Connection& connection);
+
+}  // namespace torvik

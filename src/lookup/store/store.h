@@ -1,0 +1,121 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "base/expected.h"
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace torvik {
+
+class Connection;
+class Statement;
+
+/// Checks that `table` of an open database is a table (not a view or a virtual
+/// table) with the columns `en` and `cn`; the error names the file.
+Expected<void> CheckDictionaryTable(Connection& connection, std::string_view table);
+
+/// Checks that `path` names a regular file this process may read; the error
+/// says which of missing, no permission or not a regular file it is.
+Expected<void> CheckDatabaseFile(const std::string& path);
+
+/// Opens a dictionary for reading (Mode::ReadOnly) and checks its table main.
+Expected<Connection> OpenDictionary(const std::string& path);
+
+/// An open database file. Move-only; closing happens when it is destroyed.
+class Connection {
+public:
+    enum class Mode {
+        /// Readers: the file is taken as unchanging (writers replace it whole,
+        /// never in place), so a reader takes no lock, waits for none and
+        /// ignores any journal beside it.
+        ReadOnly,
+        ReadWrite,
+        /// A file no one else opens yet (a writer's fresh copy): no journal,
+        /// no syncs, an exclusive lock; the writer syncs it once at the end.
+        Private,
+    };
+
+    /// Opens an existing regular file; never creates one. Errors name the path
+    /// and say why: missing, no permission, not a regular file, locked, not a
+    /// database.
+    static Expected<Connection> Open(const std::string& path, Mode mode);
+
+    /// Creates a new database file holding an empty table `table` with the text
+    /// columns `en` and `cn`. Refuses to touch an existing file; the file
+    /// appears whole or not at all.
+    static Expected<void> Create(const std::string& path, std::string_view table);
+
+    Connection(Connection&&) noexcept;
+    Connection& operator=(Connection&&) noexcept;
+    ~Connection();
+
+    /// Runs SQL that returns no rows (BEGIN, COMMIT, ROLLBACK, DDL).
+    Expected<void> Execute(std::string_view sql);
+
+    /// Closes the file now; an error when the store cannot finish it.
+    Expected<void> Close();
+
+    const std::string& path() const { return m_path; }
+    sqlite3* handle() const { return m_db; }
+
+    /// "what：path（reason）" for the connection's last failure.
+    Error errorFor(std::string_view what) const;
+
+private:
+    Connection(sqlite3* db, std::string path) : m_db(db), m_path(std::move(path)) {}
+
+    sqlite3* m_db = nullptr;
+    std::string m_path;
+};
+
+/// One prepared SQL statement: parameters bound by number (?1, ?2, ...),
+/// columns read by index. Move-only; finalized when destroyed.
+class Statement {
+public:
+    /// Prepares `sql` on the connection; the error names the database.
+    static Expected<Statement> Prepare(Connection& connection, std::string_view sql);
+
+    Statement(Statement&& other) noexcept;
+    Statement& operator=(Statement&& other) noexcept;
+    ~Statement();
+
+    void bind(int index, std::int64_t value);
+    /// Binds bytes as a blob; they must stay put until the statement is reset.
+    void bindBlob(int index, std::string_view bytes);
+    /// Binds UTF-8 text; it must stay put until the statement is reset.
+    void bindText(int index, std::string_view utf8);
+    /// Binds UTF-16 text, which the store turns into UTF-8 by its own rule
+    /// (see stored_text.h); it must stay put until the statement is reset.
+    void bindText(int index, std::u16string_view utf16);
+    /// True on a row, false when done; an error names the database.
+    Expected<bool> step();
+    /// Runs a statement that returns no rows to its end and resets it.
+    Expected<void> run();
+    void reset();
+
+    std::int64_t integer(int column) const;
+    bool isNull(int column) const;
+    /// A column as UTF-8 text (a number as its text), valid until the next
+    /// step or reset.
+    std::string_view bytes(int column) const;
+    /// A blob column's bytes, valid until the next step or reset.
+    std::string_view blob(int column) const;
+    /// A column as UTF-16 text, as the store converts it; NULL reads as "".
+    std::u16string text16(int column) const;
+
+private:
+    Statement(sqlite3_stmt* stmt, std::string path) : m_stmt(stmt), m_path(std::move(path)) {}
+    Error failure(std::string_view what) const;
+    sqlite3_stmt* m_stmt = nullptr;
+    std::string m_path;
+};
+
+/// "INSERT INTO table (en, cn) VALUES (?1, ?2)" prepared, for adding rows;
+/// `table` must be a plain name.
+Expected<Statement> PrepareRowInsert(Connection& connection, std::string_view table);
+
+}  // namespace torvik

@@ -44,8 +44,6 @@ public:
     /// Syncs, closes and renames the file over the target.
     Expected<void> Commit();
 
-    const std::string& temporaryPath() const { return m_temporary; }
-
 private:
     ReplacementFile(int fd, std::string target, std::string temporary)
         : m_fd(fd), m_target(std::move(target)), m_temporary(std::move(temporary)) {}

@@ -61,7 +61,6 @@ public:
     Expected<std::optional<WordListEntry>> Next();
 
     const std::string& name() const { return m_name; }
-    std::size_t lineNumber() const { return m_lineNumber; }
     std::size_t linesSkipped() const { return m_linesSkipped; }
     /// The line of the entry Next returned last, as read (untrimmed).
     const std::u16string& lastLine() const { return m_lastLine; }

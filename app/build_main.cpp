@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The maintainer's tool: with no arguments the build window; otherwise
 // create a database, import a word list into it, or convert a word list.
 // The command line needs no display, so the build can run it.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The command-line tools speak Chinese: help headings, the help and version
 // flags, and usage errors (exit 2).
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // torvik-lookup: looks a keyword up in the application folder's dictionary.
 #include <sys/stat.h>
 #include <unistd.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The dictionary's desktop application: the main window over the application folder.
 #include <QApplication>
 #include <iostream>

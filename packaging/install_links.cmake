@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Runs at install time, after the application folder is in place: the
 # commands' names in bin/ link into the application folder, and the result
 # page's jQuery links to the system's copy instead of shipping another.

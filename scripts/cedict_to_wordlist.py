@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Turns CC-CEDICT (cedict_ts.u8) into a Torvik word list.
 
 Each English definition of an entry becomes one line "definition&&简体" in code

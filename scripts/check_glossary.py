@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Checks Torvik's engineering glossary: UTF-8 files of "English&&中文" lines.
 
 Usage: check_glossary.py FILE_OR_FOLDER...   (a folder means its *.txt files)

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Holds the lookup engine's includes to its layers: a file of src/lookup/LAYER
 # may include only its own layer's headers and those of the layers below it.
 # Usage: scripts/check_layers.sh [SRC_LOOKUP_DIR]

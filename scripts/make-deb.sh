@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds Torvik's Debian package in build-deb/ with Debian's hardening flags
 # and checks it with lintian. Install it with:
 #   sudo apt install ./build-deb/torvik_<version>-1_<arch>.deb

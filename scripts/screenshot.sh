@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Starts the built application under a virtual X display, types a keyword,
 # presses Enter and saves the main window as a PNG. Builds nothing: run it
 # after ./run.sh or a cmake build has filled build/app.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Draws Torvik's artwork at build time, so the installation carries only
 // pictures we made ourselves:
 //   torvik_artwork_gen PAGE_IMAGES_DIR ICONS_DIR

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Code page 936 as Windows has it, from iconv's "CP936" (generated once by
 // tests/support/cp936_table_gen.cpp): a code counts as a character only where
 // decoding and encoding agree, so the two tables are each other's inverse.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Writes masking_tables.cpp: the masking of every BMP unit and every plane-15
 // marker under ShiftAmount, each as a 64K-entry table, from the committed code
 // page table and the masking rule. Runs at build time only.

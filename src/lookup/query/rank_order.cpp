@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Reproduces the dictionary's historical ranking procedure without its n * n
 // comparisons.
 //

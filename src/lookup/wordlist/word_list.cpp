@@ -197,12 +197,10 @@ Expected<std::u16string> WordListReader::Decode(std::string_view bytes) {
     if (m_encoding == WordListEncoding::Utf8) {
         if (ReadAsUtf8(bytes) == Utf8Reading::Invalid) return LineError("不是有效的 UTF-8 文字");
         std::u16string text = utf8::Decode(bytes);
-        for (std::size_t i = 0; i < text.size(); ++i) {
-            if (text[i] >= 0x80 && !cp936::CodeOf(text[i])) {
-                char32_t cp = text[i];
-                if (cp >= 0xD800 && cp <= 0xDBFF && i + 1 < text.size()) {
-                    cp = 0x10000 + ((cp - 0xD800) << 10) + (text[i + 1] - 0xDC00);
-                }
+        for (std::size_t i = 0; i < text.size();) {
+            const std::size_t at = i;
+            const char32_t cp = utf8::NextUtf16(text, i);
+            if (cp >= 0x80 && !cp936::CodeOf(text[at])) {
                 return LineError("含有代码页 936 无法表示的字符 U+" + Hex(cp));
             }
         }

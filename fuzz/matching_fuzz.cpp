@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "base/text.h"
 #include "codepage/masking.h"
 #include "query/lookup.h"
 #include "search/dictionary_search.h"

@@ -16,9 +16,9 @@
 #include <string_view>
 #include <vector>
 
+#include "base/text.h"
 #include "codepage/cp936.h"
 #include "codepage/utf8.h"
-#include "query/lookup.h"
 #include "wordlist/word_list.h"
 
 using namespace torvik;

@@ -4,8 +4,6 @@
 // term contains the trimmed keyword, ASCII letters of either case alike, in
 // the column chosen by the keyword's first character.
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <exception>
 #include <filesystem>
 #include <string>
@@ -14,18 +12,12 @@
 
 #include "base/text.h"
 #include "query/lookup.h"
+#include "require.h"
 #include "test_support.h"
 
 using namespace torvik;
 
 namespace {
-
-void Require(bool condition, const char* what) {
-    if (!condition) {
-        std::fprintf(stderr, "matching_fuzz: %s\n", what);
-        std::abort();
-    }
-}
 
 // Few characters, so that terms and keywords meet often: letters of both
 // cases, pattern and quote characters of SQL and of the index's query, spaces,

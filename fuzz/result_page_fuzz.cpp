@@ -3,8 +3,6 @@
 // "二" and nothing of it left as markup: no "<", every "&" an escape, no line
 // end inside.
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -12,17 +10,11 @@
 #include "codepage/utf8.h"
 #include "page/result_page.h"
 #include "query/lookup.h"
+#include "require.h"
 
 using namespace torvik;
 
 namespace {
-
-void Require(bool condition, const char* what) {
-    if (!condition) {
-        std::fprintf(stderr, "result_page_fuzz: %s\n", what);
-        std::abort();
-    }
-}
 
 std::string Encoded(std::u16string_view text) { return cp936::Encode(text, true).value(); }
 

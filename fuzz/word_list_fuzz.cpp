@@ -9,8 +9,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -19,18 +17,12 @@
 #include "base/text.h"
 #include "codepage/cp936.h"
 #include "codepage/utf8.h"
+#include "require.h"
 #include "wordlist/word_list.h"
 
 using namespace torvik;
 
 namespace {
-
-void Require(bool condition, const char* what) {
-    if (!condition) {
-        std::fprintf(stderr, "word_list_fuzz: %s\n", what);
-        std::abort();
-    }
-}
 
 struct Reading {
     std::vector<WordListEntry> entries;

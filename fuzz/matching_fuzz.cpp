@@ -125,7 +125,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const HitList& hits = **result;
     Require(hits.count() == expected.count(), "the lookup found another number of hits than the scan");
     for (std::size_t k = 0; k < hits.count(); ++k) {
-        Require(hits.text(k) == expected.text(k), "a hit differs from the scan's");
+        Require(test::HitText(hits, k) == test::HitText(expected, k),
+                "a hit differs from the scan's");
         Require(hits.score(k) == expected.score(k), "a score differs from the scan's");
     }
     return 0;

@@ -3,13 +3,12 @@
 #include <filesystem>
 #include <fstream>
 #include <random>
+#include <stdexcept>
 #include <vector>
 
 #include "codepage/cp936.h"
-#include "codepage/masking.h"
 #include "codepage/utf8.h"
-#include "search/dictionary_search.h"
-#include "store/store.h"
+#include "test_support.h"
 
 namespace torvik::bench {
 namespace {
@@ -56,25 +55,16 @@ std::vector<char16_t> ChineseCharacters() {
 
 }  // namespace
 
-bool MakeDictionary(const std::string& folder, std::size_t rows) {
+void MakeDictionary(const std::string& folder, std::size_t rows) {
     namespace fs = std::filesystem;
-    fs::create_directories(fs::path(folder) / "data");
-    fs::create_directories(fs::path(folder) / "tmp");
-    const std::string db = (fs::path(folder) / "data" / "dict.mdb").string();
-    fs::remove(db);
-    if (!Connection::Create(db, "main")) return false;
-    auto connection = Connection::Open(db, Connection::Mode::ReadWrite);
-    if (!connection) return false;
-    auto insert = PrepareRowInsert(*connection, "main");
-    if (!insert || !connection->Execute("BEGIN")) return false;
-    std::ofstream text(fs::path(folder) / "dictionary.txt", std::ios::binary);
-
     std::mt19937 random(2008);
     const auto& words = Words();
     const std::vector<char16_t> chinese = ChineseCharacters();
     std::uniform_int_distribution<std::size_t> word(0, words.size() - 1);
     std::uniform_int_distribution<std::size_t> character(0, chinese.size() - 1);
     std::uniform_int_distribution<int> wordCount(1, 8), chineseLength(1, 8);
+    test::Rows entries;
+    entries.reserve(rows);
     for (std::size_t r = 0; r < rows; ++r) {
         std::string en;
         for (int w = wordCount(random); w > 0; --w) {
@@ -85,16 +75,17 @@ bool MakeDictionary(const std::string& folder, std::size_t rows) {
         }
         std::u16string cn;
         for (int c = chineseLength(random); c > 0; --c) cn += chinese[character(random)];
-        const std::u16string maskedEn = MaskText(utf8::Decode(en), ShiftAmount);
-        const std::u16string maskedCn = MaskText(cn, ShiftAmount);
-        insert->bindText(1, std::u16string_view(maskedEn));
-        insert->bindText(2, std::u16string_view(maskedCn));
-        if (!insert->run()) return false;
-        text << en << "&&" << utf8::Encode(cn) << '\n';
+        entries.emplace_back(utf8::Decode(en), std::move(cn));
     }
+
     // Indexed as torvik-build's import leaves a dictionary.
-    return UpdateSearchIndex(*connection, 0) && connection->Execute("COMMIT") &&
-           static_cast<bool>(text);
+    test::MakeAppFolder(folder, entries, /*indexed=*/true);
+    const fs::path textPath = fs::path(folder) / "dictionary.txt";
+    std::ofstream text(textPath, std::ios::binary);
+    for (const auto& [en, cn] : entries) {
+        text << utf8::Encode(en) << "&&" << utf8::Encode(cn) << '\n';
+    }
+    if (!text.flush()) throw std::runtime_error("cannot write " + textPath.string());
 }
 
 }  // namespace torvik::bench

@@ -1,5 +1,6 @@
 // Writes a benchmark application folder: make_dictionary FOLDER [ROWS]
 #include <cstdlib>
+#include <exception>
 #include <iostream>
 
 #include "dictionary_gen.h"
@@ -10,8 +11,10 @@ int main(int argc, char** argv) {
         return 2;
     }
     const std::size_t rows = argc > 2 ? std::strtoul(argv[2], nullptr, 10) : 200000;
-    if (!torvik::bench::MakeDictionary(argv[1], rows)) {
-        std::cerr << "make_dictionary: failed to write " << argv[1] << '\n';
+    try {
+        torvik::bench::MakeDictionary(argv[1], rows);
+    } catch (const std::exception& e) {
+        std::cerr << "make_dictionary: failed to write " << argv[1] << ": " << e.what() << '\n';
         return 1;
     }
     return 0;

@@ -4,25 +4,17 @@
 // own shift, whose characters come from a table filled as they are met, and
 // work piece by piece.
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <optional>
 #include <string>
 
 #include "codepage/cp936.h"
 #include "codepage/masking.h"
 #include "codepage/utf8.h"
+#include "require.h"
 
 using namespace torvik;
 
 namespace {
-
-void Require(bool condition, const char* what) {
-    if (!condition) {
-        std::fprintf(stderr, "masking_fuzz: %s\n", what);
-        std::abort();
-    }
-}
 
 constexpr char32_t kMarkerBase = 0xF0000;
 

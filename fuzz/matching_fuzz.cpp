@@ -3,31 +3,21 @@
 // scores and order that checking every row by the matching rule gives — the
 // term contains the trimmed keyword, ASCII letters of either case alike, in
 // the column chosen by the keyword's first character.
-#include <unistd.h>
-
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
+#include <exception>
 #include <filesystem>
 #include <string>
 #include <utility>
 #include <vector>
 
-#include "codepage/masking.h"
+#include "base/text.h"
 #include "query/lookup.h"
-#include "search/dictionary_search.h"
-#include "store/store.h"
+#include "require.h"
+#include "test_support.h"
 
 using namespace torvik;
 
 namespace {
-
-void Require(bool condition, const char* what) {
-    if (!condition) {
-        std::fprintf(stderr, "matching_fuzz: %s\n", what);
-        std::abort();
-    }
-}
 
 // Few characters, so that terms and keywords meet often: letters of both
 // cases, pattern and quote characters of SQL and of the index's query, spaces,
@@ -58,18 +48,9 @@ std::u16string FoldAscii(std::u16string_view text) {
     return out;
 }
 
-const std::string& Folder() {
-    // Never destroyed: the exit handler below still needs it.
-    static const std::string& folder = *new std::string([] {
-        const char* base = std::filesystem::exists("/dev/shm") ? "/dev/shm" : "/tmp";
-        std::string path = std::string(base) + "/torvik-matching-fuzz-" + std::to_string(::getpid()) + "/";
-        std::filesystem::create_directories(path + "data");
-        std::atexit([] {
-            std::error_code ignored;
-            std::filesystem::remove_all(Folder(), ignored);
-        });
-        return path;
-    }());
+// In memory where the system has a tmpfs there: every input writes a database.
+const test::TempDir& Folder() {
+    static const test::TempDir folder(std::filesystem::exists("/dev/shm") ? "/dev/shm" : "/tmp");
     return folder;
 }
 
@@ -114,27 +95,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         keyword = Characters(at, end, (mode >> 1) % 8);
     }
 
-    const std::string path = Folder() + "data/dict.mdb";
-    std::filesystem::remove(path);
-    Require(Connection::Create(path, "main").hasValue(), "cannot create the dictionary");
-    {
-        auto connection = Connection::Open(path, Connection::Mode::ReadWrite);
-        Require(connection.hasValue(), "cannot open the dictionary");
-        auto insert = PrepareRowInsert(*connection, "main");
-        Require(insert.hasValue(), "cannot prepare the insert");
-        Require(connection->Execute("BEGIN").hasValue(), "BEGIN failed");
-        for (const auto& [en, cn] : rows) {
-            const std::u16string maskedEn = MaskText(en, ShiftAmount);
-            const std::u16string maskedCn = MaskText(cn, ShiftAmount);
-            insert->bindText(1, std::u16string_view(maskedEn));
-            insert->bindText(2, std::u16string_view(maskedCn));
-            Require(insert->run().hasValue(), "insert failed");
-        }
-        Require(UpdateSearchIndex(*connection, 0).hasValue(), "index failed");
-        Require(connection->Execute("COMMIT").hasValue(), "COMMIT failed");
+    try {
+        test::MakeDictionary(Folder().file("data/dict.mdb"), rows, /*indexed=*/true);
+    } catch (const std::exception& e) {
+        Require(false, e.what());
     }
 
-    auto result = LookUpLocal(Folder(), keyword);
+    auto result = LookUpLocal(Folder().path(), keyword);
     Require(result.hasValue(), "the lookup failed");
     const std::u16string_view trimmed = TrimSpaces(keyword);
     if (keyword.size() < 2 || trimmed.empty()) {
@@ -158,7 +125,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const HitList& hits = **result;
     Require(hits.count() == expected.count(), "the lookup found another number of hits than the scan");
     for (std::size_t k = 0; k < hits.count(); ++k) {
-        Require(hits.text(k) == expected.text(k), "a hit differs from the scan's");
+        Require(test::HitText(hits, k) == test::HitText(expected, k),
+                "a hit differs from the scan's");
         Require(hits.score(k) == expected.score(k), "a score differs from the scan's");
     }
     return 0;

@@ -3,8 +3,6 @@
 // "二" and nothing of it left as markup: no "<", every "&" an escape, no line
 // end inside.
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -12,17 +10,12 @@
 #include "codepage/utf8.h"
 #include "page/result_page.h"
 #include "query/lookup.h"
+#include "require.h"
+#include "test_support.h"
 
 using namespace torvik;
 
 namespace {
-
-void Require(bool condition, const char* what) {
-    if (!condition) {
-        std::fprintf(stderr, "result_page_fuzz: %s\n", what);
-        std::abort();
-    }
-}
 
 std::string Encoded(std::u16string_view text) { return cp936::Encode(text, true).value(); }
 
@@ -103,7 +96,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const auto decoded = cp936::Decode(lines[3 * k + 1]);
         Require(decoded.hasValue(), "a hit line is not code page 936");
         std::u16string expected;
-        const std::u16string& hit = hits.text(k);
+        const std::u16string hit = test::HitText(hits, k);
         for (std::size_t i = 0; i < hit.size(); ++i) {
             const char16_t c = hit[i];
             const bool pair = c >= 0xD800 && c <= 0xDBFF && i + 1 < hit.size() &&

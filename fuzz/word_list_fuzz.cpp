@@ -9,28 +9,20 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "base/text.h"
 #include "codepage/cp936.h"
 #include "codepage/utf8.h"
-#include "query/lookup.h"
+#include "require.h"
 #include "wordlist/word_list.h"
 
 using namespace torvik;
 
 namespace {
-
-void Require(bool condition, const char* what) {
-    if (!condition) {
-        std::fprintf(stderr, "word_list_fuzz: %s\n", what);
-        std::abort();
-    }
-}
 
 struct Reading {
     std::vector<WordListEntry> entries;

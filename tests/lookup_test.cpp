@@ -21,7 +21,7 @@ using Rows = std::vector<std::pair<std::u16string, std::u16string>>;
 
 std::vector<std::u16string> Texts(const HitList& list) {
     std::vector<std::u16string> texts;
-    for (std::size_t k = 0; k < list.count(); ++k) texts.push_back(list.text(k));
+    for (std::size_t k = 0; k < list.count(); ++k) texts.push_back(test::HitText(list, k));
     return texts;
 }
 
@@ -82,7 +82,7 @@ TEST_F(LookUp, ShortAndBlankKeywordsAreDeclined) {
     // One letter behind a space passes the length test and is searched trimmed.
     auto result = LookUpLocal(m_dir.path(), u" g");
     ASSERT_TRUE(result && *result);
-    EXPECT_EQ((*result)->text(0), u"ge:缩写");
+    EXPECT_EQ(test::HitText(**result, 0), u"ge:缩写");
     EXPECT_EQ((*result)->score(0), 2.0);
 }
 
@@ -91,11 +91,11 @@ TEST_F(LookUp, ScoresCountTheTrimmedKeyword) {
     ASSERT_TRUE(result && *result);
     const HitList& hits = **result;
     ASSERT_EQ(hits.count(), 3u);
-    EXPECT_EQ(hits.text(0), u"ge:缩写");
+    EXPECT_EQ(test::HitText(hits, 0), u"ge:缩写");
     EXPECT_EQ(hits.score(0), 1.0);
     EXPECT_EQ(hits.score(1), 2.0);
     EXPECT_EQ(hits.score(2), 4.5);
-    EXPECT_TRUE(hits.text(3).empty());
+    EXPECT_TRUE(test::HitText(hits, 3).empty());
 }
 
 TEST(LookUpErrors, MissingDatabaseFailsEvenForDeclinedKeywords) {
@@ -121,8 +121,8 @@ TEST(LookUpLimits, MoreThanTheCapacityIsRankedAndCut) {
     const HitList& hits = **result;
     EXPECT_EQ(hits.count(), HitList::kCapacity);
     // The twenty longer terms rank last, so every kept hit is an exact match.
-    EXPECT_EQ(hits.text(0), u"in:在");
-    EXPECT_EQ(hits.text(HitList::kCapacity - 1), u"in:在");
+    EXPECT_EQ(test::HitText(hits, 0), u"in:在");
+    EXPECT_EQ(test::HitText(hits, HitList::kCapacity - 1), u"in:在");
     EXPECT_EQ(hits.score(HitList::kCapacity - 1), 1.0);
 }
 

@@ -72,10 +72,10 @@ TEST(RankOrder, HitListKeepsTheFirstSlotsOfTheFullRanking) {
     const HitList list = HitList::FromStoreOrder(texts, scores);
     ASSERT_EQ(list.count(), HitList::kCapacity);
     for (std::size_t k = 0; k < list.count(); k += 997) {
-        EXPECT_EQ(list.text(k), texts[order[k]]);
+        EXPECT_EQ(test::HitText(list, k), texts[order[k]]);
         EXPECT_EQ(list.score(k), scores[order[k]]);
     }
-    EXPECT_TRUE(list.text(HitList::kCapacity).empty());
+    EXPECT_TRUE(test::HitText(list, HitList::kCapacity).empty());
 }
 
 }  // namespace

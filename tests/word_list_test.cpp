@@ -247,13 +247,9 @@ protected:
     void SetUp() override { ASSERT_TRUE(Connection::Create(m_db, "main")); }
 
     Pairs rows() {
-        auto connection = Connection::Open(m_db, Connection::Mode::ReadOnly);
-        EXPECT_TRUE(connection);
-        auto set = Statement::Prepare(*connection, "select en, cn from main");
-        std::vector<std::pair<std::u16string, std::u16string>> out;
-        for (auto row = set->step(); row && *row; row = set->step()) {
-            out.push_back({UnmaskText(set->text16(0), ShiftAmount),
-                           UnmaskText(set->text16(1), ShiftAmount)});
+        Pairs out;
+        for (const auto& [en, cn] : test::ReadRows(m_db, "main")) {
+            out.push_back({UnmaskText(en, ShiftAmount), UnmaskText(cn, ShiftAmount)});
         }
         return out;
     }

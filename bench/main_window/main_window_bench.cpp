@@ -10,7 +10,6 @@
 #include <QLineEdit>
 #include <QProcess>
 #include <QSignalSpy>
-#include <QTemporaryDir>
 #include <QTest>
 #include <algorithm>
 #include <cstdio>
@@ -20,11 +19,9 @@
 
 #include "base/app_folder.h"
 #include "browser_view.h"
-#include "codepage/masking.h"
 #include "form1.h"
 #include "query/lookup.h"
-#include "search/dictionary_search.h"
-#include "store/store.h"
+#include "test_support.h"
 
 namespace {
 
@@ -46,15 +43,8 @@ double Median(std::vector<double> values) {
 }
 
 /// 20,000 entries: 10,000 holding "gear", 10 holding "worm wheel".
-void BuildDictionary(const std::string& appFolder) {
-    std::filesystem::create_directories(appFolder + "data");
-    const std::string path = torvik::DictionaryPath(appFolder);
-    if (auto made = torvik::Connection::Create(path, "main"); !made) Fail(made.error().message);
-    auto db = torvik::Connection::Open(path, torvik::Connection::Mode::ReadWrite);
-    if (!db) Fail(db.error().message);
-    db->Execute("BEGIN");
-    auto rows = torvik::PrepareRowInsert(*db, "main");
-    if (!rows) Fail(rows.error().message);
+torvik::test::Rows Entries() {
+    torvik::test::Rows rows;
     for (int i = 0; i < 20000; ++i) {
         std::u16string en = u"part " + std::u16string(1, char16_t(u'a' + i % 26)) +
                             std::u16string(1, char16_t(u'a' + i / 26 % 26)) +
@@ -70,15 +60,9 @@ void BuildDictionary(const std::string& appFolder) {
             en += u" shaft";
             cn += u"轴";
         }
-        const std::u16string maskedEn = torvik::MaskText(en, torvik::ShiftAmount);
-        const std::u16string maskedCn = torvik::MaskText(cn, torvik::ShiftAmount);
-        rows->bindText(1, std::u16string_view(maskedEn));
-        rows->bindText(2, std::u16string_view(maskedCn));
-        if (auto stored = rows->run(); !stored) Fail(stored.error().message);
+        rows.emplace_back(std::move(en), std::move(cn));
     }
-    // Indexed as an imported dictionary is.
-    if (auto indexed = torvik::UpdateSearchIndex(*db, 0); !indexed) Fail(indexed.error().message);
-    db->Execute("COMMIT");
+    return rows;
 }
 
 /// The application folder's page resources (script, images, welcome page).
@@ -163,11 +147,15 @@ int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 7;
 
-    QTemporaryDir dir;
-    if (!dir.isValid()) Fail("no temporary folder");
-    const std::string appFolder = dir.path().toStdString() + "/";
+    const torvik::test::TempDir dir;
+    const std::string& appFolder = dir.path();
     CopyPageResources(installed, appFolder);
-    BuildDictionary(appFolder);
+    try {
+        // Indexed as an imported dictionary is.
+        torvik::test::MakeDictionary(torvik::DictionaryPath(appFolder), Entries(), true);
+    } catch (const std::exception& e) {
+        Fail(e.what());
+    }
 
     auto* view = new BrowserView;
     QSignalSpy loads(view, &QWebEngineView::loadFinished);

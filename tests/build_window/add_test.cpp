@@ -13,14 +13,14 @@
 #include "codepage/masking.h"
 #include "drive_path.h"
 #include "store/store.h"
-#include "test_files.h"
+#include "test_support.h"
 
 namespace torvik::ui {
 namespace {
 
-using test::ReadBytes;
-using test::Rows;
-using test::TempFolder;
+using test::ReadFile;
+using test::ReadRows;
+using test::TempDir;
 using test::WriteCp936;
 
 QString Q(const std::u16string& text) { return QString::fromStdU16String(text); }
@@ -29,7 +29,7 @@ QString Q(const std::u16string& text) { return QString::fromStdU16String(text); 
 class AddWindow : public ::testing::Test {
   protected:
     AddWindow() : window([this](const QString& text) { messages.push_back(text); }) {
-        qputenv("TORVIK_DRIVES", QByteArray::fromStdString(drives.path().string()));
+        qputenv("TORVIK_DRIVES", QByteArray::fromStdString(drives.path()));
     }
     ~AddWindow() override { qunsetenv("TORVIK_DRIVES"); }
 
@@ -40,7 +40,7 @@ class AddWindow : public ::testing::Test {
         return widget;
     }
     void click(const char* name) { control<QPushButton>(name)->click(); }
-    std::string drive(std::string_view rest) { return drives / rest; }
+    std::string drive(std::string_view rest) { return drives.file(rest); }
     void createDatabase(const std::string& path, std::string_view table) {
         std::filesystem::create_directories(std::filesystem::path(path).parent_path());
         auto created = Connection::Create(path, table);
@@ -48,7 +48,7 @@ class AddWindow : public ::testing::Test {
     }
     QString log() { return window.importLog(); }
 
-    TempFolder drives;
+    TempDir drives;
     std::vector<QString> messages;
     add window;
 };
@@ -113,7 +113,7 @@ TEST_F(AddWindow, MaskedImportStoresTrimmedMaskedRowsAndLogsTheLastLine) {
     click("Command1");
     ASSERT_TRUE(messages.empty()) << messages.front().toStdString();
 
-    const auto rows = Rows(drive("d/dict.mdb"), "main");
+    const auto rows = ReadRows(drive("d/dict.mdb"), "main");
     ASSERT_EQ(rows.size(), 2u);
     EXPECT_EQ(rows[0].first, MaskText(u"ball bearing", ShiftAmount));
     EXPECT_EQ(rows[0].second, MaskText(u"滚珠轴承", ShiftAmount));
@@ -124,13 +124,13 @@ TEST_F(AddWindow, MaskedImportStoresTrimmedMaskedRowsAndLogsTheLastLine) {
               QStringLiteral("gear&&齿轮&&third part\ngear\n齿轮"));
 
     // A second import appends its last line right behind the Chinese part.
-    WriteCp936(drives / "second.txt", u"  motor &&  电机 \r\n");
-    control<QLineEdit>("Text2")->setText(QString::fromStdString(drives / "second.txt"));
+    WriteCp936(drives.file("second.txt"), u"  motor &&  电机 \r\n");
+    control<QLineEdit>("Text2")->setText(QString::fromStdString(drives.file("second.txt")));
     click("Command1");
     EXPECT_EQ(
         log(),
         QStringLiteral("gear&&齿轮&&third part\r\ngear\r\n齿轮  motor &&  电机 \r\nmotor\r\n电机"));
-    EXPECT_EQ(Rows(drive("d/dict.mdb"), "main").size(), 3u);
+    EXPECT_EQ(ReadRows(drive("d/dict.mdb"), "main").size(), 3u);
 }
 
 TEST_F(AddWindow, PlainImportStoresUnmaskedRowsInTheWebDatabase) {
@@ -138,7 +138,7 @@ TEST_F(AddWindow, PlainImportStoresUnmaskedRowsInTheWebDatabase) {
     WriteCp936(drive("d/dict/new23.txt"), u" 电阻 resistor &&  电阻  ");
     click("Command4");
     ASSERT_TRUE(messages.empty()) << messages.front().toStdString();
-    const auto rows = Rows(drive("f/webdb.mdb"), "dict");
+    const auto rows = ReadRows(drive("f/webdb.mdb"), "dict");
     ASSERT_EQ(rows.size(), 1u);
     EXPECT_EQ(rows[0], std::make_pair(std::u16string(u"电阻 resistor"), std::u16string(u"电阻")));
     EXPECT_EQ(log(), QStringLiteral(" 电阻 resistor &&  电阻  \r\n电阻 resistor\r\n电阻"));
@@ -160,8 +160,8 @@ TEST_F(AddWindow, FailedImportsStoreNothingLeaveTheLogAndKeepTheWindowUsable) {
     ASSERT_TRUE(messages.empty());
     const QString logBefore = log();
 
-    WriteCp936(drives / "bad.txt", u"one&&一\r\ntwo&&二\r\nthree without separator\r\n");
-    WriteCp936(drives / "empty.txt", u"\r\n   \r\n");
+    WriteCp936(drives.file("bad.txt"), u"one&&一\r\ntwo&&二\r\nthree without separator\r\n");
+    WriteCp936(drives.file("empty.txt"), u"\r\n   \r\n");
     struct Case {
         const char* name;
         const char* button;
@@ -169,10 +169,10 @@ TEST_F(AddWindow, FailedImportsStoreNothingLeaveTheLogAndKeepTheWindowUsable) {
         std::vector<std::string> named;  // what the message must name
     };
     const Case cases[] = {
-        {"line without &&", "Command1", drives / "bad.txt", {"bad.txt", "3"}},
-        {"empty word list", "Command1", drives / "empty.txt", {"empty.txt"}},
-        {"missing word list", "Command1", drives / "missing.txt", {"missing.txt"}},
-        {"missing web database", "Command4", drives / "bad.txt", {"webdb.mdb"}},
+        {"line without &&", "Command1", drives.file("bad.txt"), {"bad.txt", "3"}},
+        {"empty word list", "Command1", drives.file("empty.txt"), {"empty.txt"}},
+        {"missing word list", "Command1", drives.file("missing.txt"), {"missing.txt"}},
+        {"missing web database", "Command4", drives.file("bad.txt"), {"webdb.mdb"}},
     };
     for (const auto& c : cases) {
         messages.clear();
@@ -183,7 +183,7 @@ TEST_F(AddWindow, FailedImportsStoreNothingLeaveTheLogAndKeepTheWindowUsable) {
             EXPECT_TRUE(messages[0].contains(QString::fromStdString(name)))
                 << c.name << ": " << messages[0].toStdString();
         }
-        EXPECT_EQ(Rows(drive("d/dict.mdb"), "main").size(), 1u) << c.name;
+        EXPECT_EQ(ReadRows(drive("d/dict.mdb"), "main").size(), 1u) << c.name;
         EXPECT_EQ(log(), logBefore) << c.name;
     }
     EXPECT_FALSE(std::filesystem::exists(drive("f/webdb.mdb")));
@@ -193,7 +193,7 @@ TEST_F(AddWindow, FailedImportsStoreNothingLeaveTheLogAndKeepTheWindowUsable) {
     control<QLineEdit>("Text2")->setText(QStringLiteral("d:\\dict\\new23.txt"));
     click("Command1");
     EXPECT_TRUE(messages.empty());
-    EXPECT_EQ(Rows(drive("d/dict.mdb"), "main").size(), 2u);
+    EXPECT_EQ(ReadRows(drive("d/dict.mdb"), "main").size(), 2u);
 }
 
 TEST_F(AddWindow, MissingDictionaryDatabaseIsNamedAndNotCreated) {
@@ -209,7 +209,7 @@ TEST_F(AddWindow, ConversionWritesTheNumberedTextThenSaysOk) {
     WriteCp936(drive("d/dict/a.txt"), u"bearing&&轴承\r\n轴&&shaft\r\n");
     click("Command5");
     ASSERT_EQ(messages, std::vector<QString>{QStringLiteral("ok")});
-    auto text = cp936::Decode(ReadBytes(drive("d/dict/a.csv")));
+    auto text = cp936::Decode(ReadFile(drive("d/dict/a.csv")));
     ASSERT_TRUE(text);
     EXPECT_EQ(*text,
               u"20\t\r\nbearing\t\r\nB\t\t\t\r\nbearing\t\r\n\t\t\t\r\n(114) 轴承\r\n"

@@ -6,13 +6,13 @@
 #include <fstream>
 
 #include "codepage/cp936.h"
-#include "test_files.h"
+#include "test_support.h"
 
 namespace torvik {
 namespace {
 
-using test::ReadBytes;
-using test::TempFolder;
+using test::ReadFile;
+using test::TempDir;
 using test::WriteCp936;
 
 std::u16string Decoded(const std::string& bytes) {
@@ -82,34 +82,35 @@ TEST(ConversionBlock, UpperCaseLetters) {
 }
 
 TEST(ConvertWordList, TwoLinesGiveTwelveLinesNumberedFrom20) {
-    TempFolder folder;
-    WriteCp936(folder / "a.txt", u"  bearing  &&  轴承  \r\n\r\n   \r\ngear&&齿轮&&ignored\r\n");
-    WriteCp936(folder / "accented.txt", u"à la carte&&照菜单点菜\r\n");
-    auto accented = ConvertWordList(folder / "accented.txt", folder / "accented.csv");
+    TempDir folder;
+    WriteCp936(folder.file("a.txt"),
+               u"  bearing  &&  轴承  \r\n\r\n   \r\ngear&&齿轮&&ignored\r\n");
+    WriteCp936(folder.file("accented.txt"), u"à la carte&&照菜单点菜\r\n");
+    auto accented = ConvertWordList(folder.file("accented.txt"), folder.file("accented.csv"));
     ASSERT_TRUE(accented) << accented.error().message;
-    EXPECT_EQ(Decoded(ReadBytes(folder / "accented.csv")).substr(0, 28),
+    EXPECT_EQ(Decoded(ReadFile(folder.file("accented.csv"))).substr(0, 28),
               u"20\t\r\nà la carte\t\r\nà\t\t\t\r\nà la");
-    auto summary = ConvertWordList(folder / "a.txt", folder / "a.csv");
+    auto summary = ConvertWordList(folder.file("a.txt"), folder.file("a.csv"));
     ASSERT_TRUE(summary) << summary.error().message;
     EXPECT_EQ(summary->entriesWritten, 2u);
     EXPECT_EQ(summary->linesSkipped, 2u);
     EXPECT_EQ(summary->lastNumber, 21);
-    EXPECT_EQ(Decoded(ReadBytes(folder / "a.csv")),
+    EXPECT_EQ(Decoded(ReadFile(folder.file("a.csv"))),
               u"20\t\r\nbearing\t\r\nB\t\t\t\r\nbearing\t\r\n\t\t\t\r\n(114) 轴承\r\n"
               u"21\t\r\ngear\t\r\nG\t\t\t\r\ngear\t\r\n\t\t\t\r\n(114) 齿轮\r\n");
-    EXPECT_FALSE(std::filesystem::exists(folder / "a.csv.tmp"));
+    EXPECT_FALSE(std::filesystem::exists(folder.file("a.csv.tmp")));
 }
 
 TEST(ConvertWordList, NumberingContinuesPast32767) {
-    TempFolder folder;
+    TempDir folder;
     std::u16string list;
     const int entries = 32750;
     for (int i = 0; i < entries; ++i) list += u"w&&词\r\n";
-    WriteCp936(folder / "a.txt", list);
-    auto summary = ConvertWordList(folder / "a.txt", folder / "a.csv");
+    WriteCp936(folder.file("a.txt"), list);
+    auto summary = ConvertWordList(folder.file("a.txt"), folder.file("a.csv"));
     ASSERT_TRUE(summary) << summary.error().message;
     EXPECT_EQ(summary->lastNumber, 20 + entries - 1);
-    const std::string bytes = ReadBytes(folder / "a.csv");
+    const std::string bytes = ReadFile(folder.file("a.csv"));
     EXPECT_NE(bytes.find("\r\n32767\t\r\n"), std::string::npos);
     EXPECT_NE(bytes.find("\r\n32768\t\r\n"), std::string::npos);
     EXPECT_NE(bytes.find("\r\n32769\t\r\n"), std::string::npos);
@@ -117,11 +118,11 @@ TEST(ConvertWordList, NumberingContinuesPast32767) {
 }
 
 TEST(ConvertWordList, RefusalsLeaveThePreviousOutput) {
-    TempFolder folder;
+    TempDir folder;
     const std::string previous = "previous output\r\n";
-    const std::string output = folder / "a.csv";
-    WriteCp936(folder / "bad.txt", u"one&&一\r\ntwo has no separator\r\nthree&&三\r\n");
-    WriteCp936(folder / "empty.txt", u"\r\n  \r\n");
+    const std::string output = folder.file("a.csv");
+    WriteCp936(folder.file("bad.txt"), u"one&&一\r\ntwo has no separator\r\nthree&&三\r\n");
+    WriteCp936(folder.file("empty.txt"), u"\r\n  \r\n");
 
     struct Case {
         const char* name;
@@ -130,9 +131,9 @@ TEST(ConvertWordList, RefusalsLeaveThePreviousOutput) {
         std::vector<std::string> messageNames;
     };
     const Case cases[] = {
-        {"line without &&", folder / "bad.txt", output, {"bad.txt", "2"}},
-        {"missing input", folder / "missing.txt", output, {"missing.txt"}},
-        {"empty list", folder / "empty.txt", output, {"empty.txt", "空"}},
+        {"line without &&", folder.file("bad.txt"), output, {"bad.txt", "2"}},
+        {"missing input", folder.file("missing.txt"), output, {"missing.txt"}},
+        {"empty list", folder.file("empty.txt"), output, {"empty.txt", "空"}},
     };
     for (const auto& c : cases) {
         std::ofstream(output, std::ios::binary) << previous;
@@ -142,33 +143,33 @@ TEST(ConvertWordList, RefusalsLeaveThePreviousOutput) {
             EXPECT_NE(summary.error().message.find(name), std::string::npos)
                 << c.name << ": " << summary.error().message;
         }
-        EXPECT_EQ(ReadBytes(output), previous) << c.name;
+        EXPECT_EQ(ReadFile(output), previous) << c.name;
         for (const auto& entry : std::filesystem::directory_iterator(folder.path())) {
             EXPECT_EQ(std::string(entry.path().filename()).find(".partial"), std::string::npos)
                 << c.name << ": " << entry.path();
         }
     }
 
-    WriteCp936(folder / "good.txt", u"x&&一\r\n");
-    auto noFolder = ConvertWordList(folder / "good.txt", folder / "no/such/a.csv");
+    WriteCp936(folder.file("good.txt"), u"x&&一\r\n");
+    auto noFolder = ConvertWordList(folder.file("good.txt"), folder.file("no/such/a.csv"));
     ASSERT_FALSE(noFolder);
     EXPECT_NE(noFolder.error().message.find("no/such/a.csv"), std::string::npos)
         << noFolder.error().message;
 }
 
 TEST(ConvertWordList, PlantedLinksAreNeverFollowed) {
-    TempFolder folder;
-    const std::string victim = folder / "victim.txt";
+    TempDir folder;
+    const std::string victim = folder.file("victim.txt");
     std::ofstream(victim, std::ios::binary) << "keep me";
     // Links at the output and at the name earlier versions wrote it through.
-    std::filesystem::create_symlink(victim, folder / "a.csv");
-    std::filesystem::create_symlink(victim, folder / "a.csv.tmp");
-    WriteCp936(folder / "a.txt", u"gear&&齿轮\r\n");
-    auto summary = ConvertWordList(folder / "a.txt", folder / "a.csv");
+    std::filesystem::create_symlink(victim, folder.file("a.csv"));
+    std::filesystem::create_symlink(victim, folder.file("a.csv.tmp"));
+    WriteCp936(folder.file("a.txt"), u"gear&&齿轮\r\n");
+    auto summary = ConvertWordList(folder.file("a.txt"), folder.file("a.csv"));
     ASSERT_TRUE(summary) << summary.error().message;
-    EXPECT_EQ(ReadBytes(victim), "keep me");
-    EXPECT_FALSE(std::filesystem::is_symlink(folder / "a.csv"));
-    EXPECT_EQ(ReadBytes(folder / "a.csv").substr(0, 4), "20\t\r");
+    EXPECT_EQ(ReadFile(victim), "keep me");
+    EXPECT_FALSE(std::filesystem::is_symlink(folder.file("a.csv")));
+    EXPECT_EQ(ReadFile(folder.file("a.csv")).substr(0, 4), "20\t\r");
 }
 
 }  // namespace

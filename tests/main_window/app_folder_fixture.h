@@ -1,13 +1,11 @@
 #pragma once
 
 #include <QStringList>
-#include <QTemporaryDir>
 #include <QWidget>
 #include <string>
-#include <utility>
-#include <vector>
 
 #include "form1.h"
+#include "test_support.h"
 #include "web_view.h"
 
 namespace torvik::testing {
@@ -17,20 +15,19 @@ namespace torvik::testing {
 /// small welcome page.
 class AppFolder {
   public:
-    using Rows = std::vector<std::pair<std::u16string, std::u16string>>;
+    using Rows = test::Rows;
 
     explicit AppFolder(const Rows& rows, bool withDictionary = true, bool withTmp = true);
 
     /// With its trailing '/'.
-    const std::string& path() const { return m_path; }
+    const std::string& path() const { return m_dir.path(); }
     QString file(const char* relative) const;
     QByteArray read(const char* relative) const;
     /// A page written in code page 936, decoded.
     QString readPage(const char* relative) const;
 
   private:
-    QTemporaryDir m_dir;
-    std::string m_path;
+    test::TempDir m_dir;
 };
 
 /// The few engineering terms most tests look up.

@@ -15,7 +15,6 @@
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include "app_folder_fixture.h"
@@ -423,9 +422,8 @@ class Form1ReadOnlyTmpTest : public Form1Test {
   protected:
     void SetUp() override {
         if (::geteuid() == 0) GTEST_SKIP() << "root may write into any tmp/";
-        ASSERT_TRUE(m_runtime.isValid());
         m_savedRuntime = qgetenv("XDG_RUNTIME_DIR");
-        qputenv("XDG_RUNTIME_DIR", m_runtime.path().toUtf8());
+        qputenv("XDG_RUNTIME_DIR", QByteArray::fromStdString(m_runtime.path()));
         ASSERT_EQ(::chmod(QFile::encodeName(m_folder.file("tmp")).constData(), 0555), 0);
         Form1Test::SetUp();
     }
@@ -434,7 +432,7 @@ class Form1ReadOnlyTmpTest : public Form1Test {
         qputenv("XDG_RUNTIME_DIR", m_savedRuntime);
     }
 
-    QTemporaryDir m_runtime;
+    test::TempDir m_runtime;
     QByteArray m_savedRuntime;
 };
 
@@ -442,7 +440,7 @@ TEST_F(Form1ReadOnlyTmpTest, ThePageGoesToTheUsersOwnFolderAndReadsTheSame) {
     keyWord()->setText(QStringLiteral("gear"));
     click("Command1");
     EXPECT_TRUE(m_messages.isEmpty()) << m_messages.join('\n').toStdString();
-    const QString page = m_runtime.path() + QStringLiteral("/torvik/tmp/temp.html");
+    const QString page = QString::fromStdString(m_runtime.file("torvik/tmp/temp.html"));
     EXPECT_EQ(m_view->targets, (QStringList{welcomePage(), page}));
 
     auto hits = LookUpLocal(m_folder.path(), u"gear");

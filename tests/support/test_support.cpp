@@ -1,54 +1,98 @@
 #include "test_support.h"
 
-#include <gtest/gtest.h>
-
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <stdexcept>
 
+#include "codepage/cp936.h"
 #include "codepage/masking.h"
+#include "codepage/utf8.h"
+#include "query/lookup.h"
 #include "query/rank_order.h"
 #include "search/dictionary_search.h"
 #include "store/store.h"
 
 namespace torvik::test {
+namespace {
 
-TempDir::TempDir() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "torvik-test-XXXXXX").string();
-    if (!::mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
+template <class Result>
+void Require(const Result& result) {
+    if (!result) throw std::runtime_error(result.error().message);
+}
+
+void MakeParentFolder(const std::string& path) {
+    const std::filesystem::path file(path);
+    if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path());
+}
+
+}  // namespace
+
+TempDir::TempDir() : TempDir(std::filesystem::temp_directory_path().string()) {}
+
+TempDir::TempDir(const std::string& parent) {
+    std::string pattern = (std::filesystem::path(parent) / "torvik-test-XXXXXX").string();
+    if (!::mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed under " + parent);
     m_path = pattern + "/";
 }
 
 TempDir::~TempDir() {
+    if (m_path.empty()) return;
     std::error_code ignored;
     std::filesystem::remove_all(m_path, ignored);
 }
 
-void MakeAppFolder(const std::string& folder,
-                   const std::vector<std::pair<std::u16string, std::u16string>>& rows,
-                   bool indexed) {
-    std::filesystem::create_directories(folder + "data");
-    std::filesystem::create_directories(folder + "tmp");
-    const std::string db = folder + "data/dict.mdb";
-    ASSERT_TRUE(Connection::Create(db, "main"));
-    auto connection = Connection::Open(db, Connection::Mode::ReadWrite);
-    ASSERT_TRUE(connection);
+TempDir::TempDir(TempDir&& other) noexcept : m_path(std::exchange(other.m_path, {})) {}
+
+TempDir& TempDir::operator=(TempDir&& other) noexcept {
+    if (this != &other) {
+        TempDir gone(std::move(*this));
+        m_path = std::exchange(other.m_path, {});
+    }
+    return *this;
+}
+
+void MakeDictionary(const std::string& path, const Rows& rows, bool indexed) {
+    MakeParentFolder(path);
+    std::filesystem::remove(path);
+    Require(Connection::Create(path, "main"));
+    auto connection = Connection::Open(path, Connection::Mode::ReadWrite);
+    Require(connection);
     auto insert = PrepareRowInsert(*connection, "main");
-    ASSERT_TRUE(insert);
-    ASSERT_TRUE(connection->Execute("BEGIN"));
+    Require(insert);
+    Require(connection->Execute("BEGIN"));
     for (const auto& [en, cn] : rows) {
         const std::u16string maskedEn = MaskText(en, ShiftAmount);
         const std::u16string maskedCn = MaskText(cn, ShiftAmount);
         insert->bindText(1, std::u16string_view(maskedEn));
         insert->bindText(2, std::u16string_view(maskedCn));
-        ASSERT_TRUE(insert->run());
+        Require(insert->run());
     }
-    if (indexed) {
-        ASSERT_TRUE(UpdateSearchIndex(*connection, 0));
-    }
-    ASSERT_TRUE(connection->Execute("COMMIT"));
+    if (indexed) Require(UpdateSearchIndex(*connection, 0));
+    Require(connection->Execute("COMMIT"));
 }
+
+void MakeAppFolder(const std::string& folder, const Rows& rows, bool indexed) {
+    std::filesystem::create_directories(std::filesystem::path(folder) / "tmp");
+    MakeDictionary((std::filesystem::path(folder) / "data" / "dict.mdb").string(), rows, indexed);
+}
+
+Rows ReadRows(const std::string& database, std::string_view table) {
+    auto connection = Connection::Open(database, Connection::Mode::ReadOnly);
+    Require(connection);
+    auto select = Statement::Prepare(*connection, "select en, cn from " + std::string(table));
+    Require(select);
+    Rows rows;
+    for (auto row = select->step();; row = select->step()) {
+        Require(row);
+        if (!*row) break;
+        rows.emplace_back(select->text16(0), select->text16(1));
+    }
+    return rows;
+}
+
+std::u16string HitText(const HitList& hits, std::size_t k) { return utf8::Decode(hits.utf8(k)); }
 
 std::vector<std::size_t> RankOrder(const std::vector<double>& scores) {
     LookupArray<std::uint32_t> order;
@@ -66,6 +110,13 @@ std::string ReadFile(const std::string& path) {
 void WriteFile(const std::string& path, const std::string& bytes) {
     std::ofstream out(path, std::ios::binary);
     out << bytes;
+}
+
+void WriteCp936(const std::string& path, std::u16string_view text) {
+    auto bytes = cp936::Encode(text, false);
+    Require(bytes);
+    MakeParentFolder(path);
+    WriteFile(path, *bytes);
 }
 
 }  // namespace torvik::test

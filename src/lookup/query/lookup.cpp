@@ -80,8 +80,6 @@ std::string_view HitList::utf8(std::size_t k) const {
     return std::string_view(m_texts.data() + begin, m_ends[i] - begin);
 }
 
-std::u16string HitList::text(std::size_t k) const { return utf8::Decode(utf8(k)); }
-
 void HitList::rank() {
     RankOrderInto(m_scores.data(), m_scores.size(), m_order);
     m_order.resize(std::min(m_order.size(), kCapacity));

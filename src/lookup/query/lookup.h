@@ -15,7 +15,7 @@
 namespace torvik {
 
 /// The ranked hits of one lookup. Holds at most kCapacity hits; a slot at or
-/// past count() reads as the empty text, so text(0) is empty exactly when
+/// past count() reads as the empty text, so utf8(0) is empty exactly when
 /// there is no hit. The texts live in one buffer, in the store's order.
 class HitList {
 public:
@@ -25,8 +25,6 @@ public:
     bool empty() const { return m_order.empty(); }
     /// Hit text "searched:other" of slot k as UTF-8 (empty past the count).
     std::string_view utf8(std::size_t k) const;
-    /// The same as UTF-16.
-    std::u16string text(std::size_t k) const;
     double score(std::size_t k) const { return k < count() ? m_scores[m_order[k]] : 0.0; }
 
     /// Builds a list from hits in store order: ranks them all, keeps the first

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Records what torvik-lookup prints for every keyword of a list: the plain
 # lines, --json, the --page file's bytes, standard error and the exit codes,
 # one file each under OUTDIR. Two recordings (say, before and after a change,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Writes a benchmark application folder: make_dictionary FOLDER [ROWS]
 #include <cstdlib>
 #include <exception>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Times commands as whole processes, run by run in turn, each with its
 // standard output sent to a file (so that every line is really written) and
 // standard error to /dev/null. Prints, per command, the median wall-clock

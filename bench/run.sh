@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Prints Torvik's lookup figures:
 #  - the import of the benchmark dictionary: rows per second and peak memory;
 #  - whole-process torvik-lookup beside grep -F -i printing its lines over the

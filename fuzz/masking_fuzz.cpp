@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Masking on any UTF-16 text: it must undo itself for every shift, agree
 // with a plain reference of the rule (code page 936 code plus the shift; a
 // code that is no character becomes a plane-15 marker) for the dictionary's

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The lookup against a scan: a small dictionary made from the input (with the
 // search index an import builds) must give for the keyword exactly the hits,
 // scores and order that checking every row by the matching rule gives — the

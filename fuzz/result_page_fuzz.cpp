@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The result page for any hit texts: the templates around exactly three
 // lines per hit, and each hit's line, decoded, is the hit with ">" shown as
 // "二" and nothing of it left as markup: no "<", every "&" an escape, no line

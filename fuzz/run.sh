@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the libFuzzer targets with clang and runs each for SECONDS (default
 # 60) from its committed corpus in fuzz/corpus/TARGET; new inputs go to
 # build-fuzz/corpus/TARGET, findings to build-fuzz/findings/. Exits non-zero

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The word-list reader on any bytes, read twice: whole from a file, and in
 // fuzzer-chosen pieces through a socket (each read returns one piece, so line
 // ends fall across reads). Both readings must agree with each other and with

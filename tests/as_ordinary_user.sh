@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Runs a command as an ordinary user: as itself when not root; as root, under
 # a throwaway user id that no account owns, with a fresh home of its own.
 # Exit 77 (a skip) when root has no setpriv to take that id.

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Sourced by the shell tests: `check NAME EXPECTED ACTUAL` tallies one
 # comparison and prints a failing one; `report LABEL` prints the tally and
 # fails when any comparison did.

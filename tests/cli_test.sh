@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Drives torvik-lookup and torvik-build as a user would: exit codes, output, refusals.
 set -u
 bin="$1"

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # What a crash, a careless admin or a hostile user can do to the dictionary:
 # imports killed at random moments, lookups during imports, links planted at
 # the names the tools write, a full disk, unreadable folders, a missing code

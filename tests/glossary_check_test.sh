@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The glossary checker refuses each kind of bad line by file and line, and
 # passes the real glossary.
 set -euo pipefail

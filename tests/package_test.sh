@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Makes the Debian package from a built tree (cpack -G DEB), unpacks it into a
 # throwaway root and checks what a user gets: the layout under /usr, the
 # package's metadata, and torvik-lookup run from it, by root and by an

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # torvik-lookup --page as an ordinary user of an installation whose tmp/ is
 # read-only: the page lands in the user's own folder (runtime, else cache,
 # else ~/.cache), private, with the page's resources reachable beside it, and

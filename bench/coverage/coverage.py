@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """How often the right translation of a common engineering term comes first.
 
 Looks up every probe term with `torvik-lookup --json` in each dictionary and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Times the main window with the real web view: Enter to the result page's
 // loadFinished (a keyword with about 10 hits, one with about 10,000), and
 // process start to the welcome page shown. Prints the median of several runs.

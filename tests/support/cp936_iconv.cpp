@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "cp936_iconv.h"
 
 #include <iconv.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Writes src/lookup/codepage/cp936_table.cpp from the system's iconv "CP936".
 // Run once, by hand, when the table is first made; the table is committed and
 // cp936_table_test holds it against iconv wherever iconv has the code page.
@@ -36,7 +37,8 @@ int main(int argc, char** argv) {
         return 1;
     }
     std::ofstream out(argv[1], std::ios::binary | std::ios::trunc);
-    out << "// Code page 936 as Windows has it, from iconv's \"CP936\" (generated once by\n"
+    out << "// SPDX-License-Identifier: GPL-3.0-or-later\n"
+           "// Code page 936 as Windows has it, from iconv's \"CP936\" (generated once by\n"
            "// tests/support/cp936_table_gen.cpp): a code counts as a character only where\n"
            "// decoding and encoding agree, so the two tables are each other's inverse.\n"
            "#include \"codepage/cp936_table.h\"\n\n"

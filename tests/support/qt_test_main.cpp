@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // GoogleTest under a QApplication, which windows need, for every Qt test
 // executable.
 #include <gtest/gtest.h>

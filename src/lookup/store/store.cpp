@@ -136,13 +136,9 @@ Expected<Connection> Connection::Open(const std::string& path, Mode mode) {
     const int rc = sqlite3_open_v2(name.c_str(), &db, flags, nullptr);
     Connection connection(db, path);
     if (rc != SQLITE_OK) return connection.errorFor("无法打开词典数据库");
-    if (mode == Mode::ReadOnly) {
-        // Reading through the page cache costs more than mapping the file for a
-        // scan that touches every page once.
-        sqlite3_exec(db, "PRAGMA mmap_size=268435456", nullptr, nullptr, nullptr);
-    } else if (mode == Mode::ReadWrite) {
+    if (mode == Mode::ReadWrite) {
         sqlite3_busy_timeout(db, 2000);
-    } else {
+    } else if (mode == Mode::Private) {
         for (const char* pragma : {"PRAGMA locking_mode=EXCLUSIVE", "PRAGMA journal_mode=OFF",
                                    "PRAGMA synchronous=OFF"}) {
             if (auto set = connection.Execute(pragma); !set) return set.error();

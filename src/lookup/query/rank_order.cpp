@@ -18,10 +18,10 @@
 #include "query/rank_order.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <numeric>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -46,6 +46,49 @@ public:
 
 private:
     std::vector<int> m_tree;
+};
+
+// Distinct scores numbered in order of first appearance (open addressing,
+// grown as needed: a lookup has few distinct scores).
+class ScoreTable {
+public:
+    ScoreTable() : m_slots(64, kEmpty) {}  // m_shift matches: 64 = 2^(64 - 58)
+
+    std::uint32_t idOf(double score, std::vector<double>& values) {
+        for (std::size_t slot = slotOf(score);; slot = (slot + 1) & (m_slots.size() - 1)) {
+            const std::uint32_t id = m_slots[slot];
+            if (id == kEmpty) {
+                const auto added = static_cast<std::uint32_t>(values.size());
+                values.push_back(score);
+                m_slots[slot] = added;
+                if (values.size() * 2 > m_slots.size()) grow(values);
+                return added;
+            }
+            if (values[id] == score) return id;
+        }
+    }
+
+private:
+    static constexpr std::uint32_t kEmpty = ~std::uint32_t{0};
+
+    std::size_t slotOf(double score) const {
+        const std::uint64_t bits = std::bit_cast<std::uint64_t>(score == 0.0 ? 0.0 : score);
+        // The top bits of the product: scores such as k / 2.0 differ only in
+        // their high bits, which the low bits of the product would lose.
+        return static_cast<std::size_t>((bits * 0x9E3779B97F4A7C15ull) >> m_shift);
+    }
+    void grow(const std::vector<double>& values) {
+        m_slots.assign(m_slots.size() * 4, kEmpty);
+        m_shift -= 2;
+        for (std::uint32_t id = 0; id < values.size(); ++id) {
+            std::size_t slot = slotOf(values[id]);
+            while (m_slots[slot] != kEmpty) slot = (slot + 1) & (m_slots.size() - 1);
+            m_slots[slot] = id;
+        }
+    }
+
+    std::vector<std::uint32_t> m_slots;
+    int m_shift = 58;
 };
 
 // One group's queue: `size` members from `head` on, in the ring buffer
@@ -116,18 +159,14 @@ void RankOrderInto(const double* scores, std::size_t n, LookupArray<std::uint32_
         return static_cast<std::uint32_t>(i);
     };
 
-    // Group index of every item, ascending by score. Numbering the distinct
-    // scores in order of first appearance first keeps the sort down to them, of
-    // which a lookup has few.
-    std::unordered_map<double, std::uint32_t> idOfScore;
+    // Group index of every item, ascending by score. Hashing first keeps the
+    // sort down to the distinct scores, of which a lookup has few.
+    ScoreTable table;
     std::vector<double> values;
     LookupArray<std::uint32_t> groupOfItem;
     groupOfItem.resize(n);
     for (std::size_t item = 0; item < n; ++item) {
-        const auto [id, added] =
-            idOfScore.try_emplace(scores[item], static_cast<std::uint32_t>(values.size()));
-        if (added) values.push_back(scores[item]);
-        groupOfItem[item] = id->second;
+        groupOfItem[item] = table.idOf(scores[item], values);
     }
     std::vector<std::size_t> rankOfId(values.size());
     std::iota(rankOfId.begin(), rankOfId.end(), std::size_t{0});

@@ -14,6 +14,7 @@
 #include "cli_text.h"
 #include "codepage/cp936.h"
 #include "codepage/utf8.h"
+#include "forgiving/forgiving_lookup.h"
 #include "page/page_folder.h"
 #include "page/result_page.h"
 #include "query/lookup.h"
@@ -40,7 +41,7 @@ int main(int argc, char** argv) try {
     std::string keyword;
     app.add_option("--app-dir", appDir, "应用程序目录（含 data/dict.mdb 与 tmp/）")
         ->type_name("DIR");
-    app.add_flag("--json", json, "以 JSON 数组输出命中词条及其得分");
+    app.add_flag("--json", json, "以 JSON 对象输出查询词、实际查询的词、命中词条及其得分");
     app.add_flag("--page", page, "写出结果页 tmp/temp.html 并输出其路径");
     app.add_option("KEYWORD", keyword, "要查询的词（UTF-8）")->required();
     if (const int done = torvik::cli::Parse(app, argc, argv, "torvik-lookup"); done >= 0)
@@ -55,7 +56,7 @@ int main(int argc, char** argv) try {
     }
 
     const std::u16string typed = torvik::utf8::Decode(keyword);
-    auto result = torvik::LookUpLocal(appDir, typed);
+    auto result = torvik::LookUpForgiving(appDir, typed);
     if (!result) {
         std::cerr << "torvik-lookup: " << result.error().message << '\n';
         return 1;
@@ -65,7 +66,12 @@ int main(int argc, char** argv) try {
                   << keyword << '\n';
         return 2;
     }
-    const torvik::HitList& hits = **result;
+    const torvik::HitList& hits = (*result)->hits;
+    const std::optional<std::u16string>& lookedUp = (*result)->lookedUp;
+    const std::u16string notice =
+        lookedUp ? torvik::RedirectNotice(typed, *lookedUp) : std::u16string();
+    // The hits stay alone on standard output; what was looked up instead is said beside them.
+    if (lookedUp && !json) std::cerr << "torvik-lookup: " << torvik::utf8::Encode(notice) << '\n';
 
     if (page) {
         auto folder = torvik::PageFolder(appDir);
@@ -74,7 +80,7 @@ int main(int argc, char** argv) try {
             return 1;
         }
         auto path = torvik::WriteResultPage(hits, *folder, torvik::HeadTemplate(),
-                                            torvik::TailTemplate(), torvik::LinkSnippet());
+                                            torvik::TailTemplate(), torvik::LinkSnippet(), notice);
         if (!path) {
             std::cerr << "torvik-lookup: " << path.error().message << '\n';
             return 1;
@@ -89,7 +95,18 @@ int main(int argc, char** argv) try {
         for (std::size_t k = 0; k < hits.count(); ++k) {
             array.push_back({{"text", std::string(hits.utf8(k))}, {"score", hits.score(k)}});
         }
-        return Print(array.dump(2) + '\n');
+        nlohmann::json reason = nullptr;
+        if (lookedUp) {
+            reason = (*result)->reason == torvik::RedirectReason::Inflection ? "inflection" : "variant";
+        }
+        const nlohmann::ordered_json answer = {
+            {"keyword", torvik::utf8::Encode(typed)},
+            {"looked_up", torvik::utf8::Encode(lookedUp ? *lookedUp : typed)},
+            {"reason", reason},
+            {"hits", std::move(array)},
+            {"suggestions", nlohmann::json::array()},
+        };
+        return Print(answer.dump(2) + '\n');
     } else {
         torvik::WriteHitLines(hits, std::cout);
         std::cout.flush();

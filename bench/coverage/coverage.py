@@ -38,7 +38,7 @@ def hits(lookup, app_folder, keyword):
                          capture_output=True, text=True, check=False)
     if run.returncode != 0:
         sys.exit(f"torvik-lookup failed for {keyword!r} in {app_folder}: {run.stderr.strip()}")
-    return [hit["text"] for hit in json.loads(run.stdout)]
+    return [hit["text"] for hit in json.loads(run.stdout)["hits"]]
 
 
 def first_right_rank(texts, accepted, chinese_keyword):

@@ -13,6 +13,7 @@
 
 #include "artwork.h"
 #include "base/app_folder.h"
+#include "forgiving/forgiving_lookup.h"
 #include "online_addresses.h"
 #include "page/page_folder.h"
 #include "page/result_page.h"
@@ -231,19 +232,23 @@ void Form1::showWelcomePage() {
 }
 
 void Form1::lookUpLocal() {
-    auto hits = LookUpLocal(m_services.appFolder, m_keyWord->text().toStdU16String());
-    if (!hits) {
-        m_services.messageBox(QString::fromStdString(hits.error().message));
+    const std::u16string typed = m_keyWord->text().toStdU16String();
+    auto found = LookUpForgiving(m_services.appFolder, typed);
+    if (!found) {
+        m_services.messageBox(QString::fromStdString(found.error().message));
         return;
     }
-    if (!hits.value()) return;
+    if (!found.value()) return;
+    const ForgivingResult& result = *found.value();
     auto folder = PageFolder(m_services.appFolder);
     if (!folder) {
         m_services.messageBox(QString::fromStdString(folder.error().message));
         return;
     }
-    auto page =
-        WriteResultPage(*hits.value(), *folder, headTemplate(), tailTemplate(), linkSnippet());
+    const std::u16string notice =
+        result.lookedUp ? RedirectNotice(typed, *result.lookedUp) : std::u16string();
+    auto page = WriteResultPage(result.hits, *folder, headTemplate(), tailTemplate(),
+                                linkSnippet(), notice);
     if (!page) {
         m_services.messageBox(QString::fromStdString(page.error().message));
         return;

@@ -100,7 +100,7 @@ TEST_F(DialogsTest, ReopeningTheAboutWindowRunsLoadAnew) {
     frmAbout* second = ShowAbout();
     ASSERT_TRUE(QTest::qWaitForWindowActive(second));
     EXPECT_EQ(second->windowTitle(), QStringLiteral("关于 Torvik"));
-    EXPECT_EQ(Child<QLabel>(second, "lblVersion")->text(), QStringLiteral("版本 1.0.0"));
+    EXPECT_EQ(Child<QLabel>(second, "lblVersion")->text(), QStringLiteral("版本 1.1.0"));
     EXPECT_EQ(QApplication::focusWidget(), Child<QWidget>(second, "cmdOK"));
 }
 

@@ -41,7 +41,7 @@ TEST_F(FrmAboutTest, LoadSetsCaptionTitleAndVersionBesideTheFixedTexts) {
     frmAbout window;
     EXPECT_EQ(window.windowTitle(), QStringLiteral("关于 Torvik"));
     EXPECT_EQ(Child<QLabel>(&window, "lblTitle")->text(), QStringLiteral("Torvik"));
-    EXPECT_EQ(Child<QLabel>(&window, "lblVersion")->text(), QStringLiteral("版本 1.0.0"));
+    EXPECT_EQ(Child<QLabel>(&window, "lblVersion")->text(), QStringLiteral("版本 1.1.0"));
     EXPECT_EQ(
         Child<QLabel>(&window, "lblDescription")->text(),
         QStringLiteral("欢迎使用Torvik1.02版本，该版本包含机电工程专业词汇9万余条，可英汉、"

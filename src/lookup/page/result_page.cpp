@@ -200,6 +200,21 @@ void Write(std::string& page, std::u16string_view text) {
     page += "\r\n";
 }
 
+// Text the user typed, shown as text: nothing of it becomes markup.
+std::u16string EscapedText(std::u16string_view text) {
+    std::u16string out;
+    for (char16_t c : text) {
+        switch (c) {
+            case u'&': out += u"&amp;"; break;
+            case u'<': out += u"&lt;"; break;
+            case u'>': out += u"&gt;"; break;
+            case u'"': out += u"&quot;"; break;
+            default: out += c;
+        }
+    }
+    return out;
+}
+
 Error PageError(const std::string& path, const std::string& reason) {
     return Error{"无法写入结果页：" + path + "（" + reason + "）"};
 }
@@ -223,12 +238,14 @@ const std::u16string& LinkSnippet() {
 }
 
 std::string RenderResultPage(const HitList& hits, std::u16string_view headTemplate,
-                             std::u16string_view tailTemplate, std::u16string_view linkSnippet) {
+                             std::u16string_view tailTemplate, std::u16string_view linkSnippet,
+                             std::u16string_view notice) {
     std::string page;
     std::size_t hitBytes = 0;
     for (std::size_t k = 0; k < hits.count(); ++k) hitBytes += hits.utf8(k).size() + 24;
     page.reserve(2 * (headTemplate.size() + tailTemplate.size() + linkSnippet.size()) + hitBytes +
                  256);
+    if (!notice.empty()) Write(page, EscapedText(notice) + u"<br><br>");
     if (hits.empty()) {
         Write(page, kNotFoundNotice);
         Write(page, linkSnippet);
@@ -246,7 +263,8 @@ std::string RenderResultPage(const HitList& hits, std::u16string_view headTempla
 Expected<std::string> WriteResultPage(const HitList& hits, std::string_view appFolder,
                                       std::u16string_view headTemplate,
                                       std::u16string_view tailTemplate,
-                                      std::u16string_view linkSnippet) try {
+                                      std::u16string_view linkSnippet,
+                                      std::u16string_view notice) try {
     const std::string path = ResultPagePath(appFolder);
     // Prove the page itself is writable before replacing it: a read-only page
     // must stay as it is, even though the folder would allow a rename. A link,
@@ -258,7 +276,8 @@ Expected<std::string> WriteResultPage(const HitList& hits, std::string_view appF
         ::close(probe);
     }
 
-    const std::string page = RenderResultPage(hits, headTemplate, tailTemplate, linkSnippet);
+    const std::string page =
+        RenderResultPage(hits, headTemplate, tailTemplate, linkSnippet, notice);
     auto file = ReplacementFile::Create(path, 0666);
     if (!file) return PageError(path, file.error().message);
     auto written = file->Write(page);

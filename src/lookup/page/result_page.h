@@ -31,17 +31,21 @@ inline constexpr std::u16string_view kNotFoundNotice =
     u"字典中无此单词，请确认输入，或者提交生词到论坛<br><br>";
 
 /// Writes appFolder's tmp/temp.html from the ranked hits and the three
-/// templates, in code page 936 with CRLF line ends, and returns its path.
+/// templates, in code page 936 with CRLF line ends, and returns its path. A
+/// non-empty `notice` (plain text) opens the page on a line of its own, as the
+/// not-found notice does.
 /// The page is written to a temporary file and moved into place, so a failure
 /// (missing tmp, read-only page) leaves the previous page intact; the error
 /// names the path.
 Expected<std::string> WriteResultPage(const HitList& hits, std::string_view appFolder,
                                       std::u16string_view headTemplate,
                                       std::u16string_view tailTemplate,
-                                      std::u16string_view linkSnippet);
+                                      std::u16string_view linkSnippet,
+                                      std::u16string_view notice = {});
 
 /// The page's bytes, as WriteResultPage stores them.
 std::string RenderResultPage(const HitList& hits, std::u16string_view headTemplate,
-                             std::u16string_view tailTemplate, std::u16string_view linkSnippet);
+                             std::u16string_view tailTemplate, std::u16string_view linkSnippet,
+                             std::u16string_view notice = {});
 
 }  // namespace torvik

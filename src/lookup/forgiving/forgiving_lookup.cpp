@@ -1,0 +1,52 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "forgiving/forgiving_lookup.h"
+
+#include "base/text.h"
+#include "forgiving/word_forms.h"
+
+namespace torvik {
+namespace {
+
+// A hit's score is its searched text's length over the keyword's, and every
+// hit holds the keyword: a score of exactly 1 is an entry of its own. Hits
+// come closest first.
+bool IsEntry(const HitList& hits) { return !hits.empty() && hits.score(0) == 1.0; }
+
+}  // namespace
+
+Expected<std::optional<ForgivingResult>> LookUpForgiving(std::string_view appFolder,
+                                                         std::u16string_view keyword) {
+    auto typed = LookUpLocal(appFolder, keyword);
+    if (!typed) return typed.error();
+    if (!*typed) return std::optional<ForgivingResult>();
+    if (IsEntry(**typed)) return std::optional<ForgivingResult>(ForgivingResult{std::move(**typed), std::nullopt});
+
+    const std::u16string_view trimmed = TrimSpaces(keyword);
+    struct Candidate {
+        std::u16string term;
+        RedirectReason reason;
+    };
+    std::vector<Candidate> candidates;
+    for (auto& base : forms::InflectionBases(trimmed)) {
+        candidates.push_back({std::move(base), RedirectReason::Inflection});
+    }
+    for (auto& variant : forms::SpellingVariants(trimmed)) {
+        candidates.push_back({std::move(variant), RedirectReason::Variant});
+    }
+    for (const Candidate& candidate : candidates) {
+        auto found = LookUpLocal(appFolder, candidate.term);
+        if (!found) return found.error();
+        if (*found && IsEntry(**found)) {
+            return std::optional<ForgivingResult>(
+                ForgivingResult{std::move(**found), candidate.term, candidate.reason});
+        }
+    }
+    return std::optional<ForgivingResult>(ForgivingResult{std::move(**typed), std::nullopt});
+}
+
+std::u16string RedirectNotice(std::u16string_view typed, std::u16string_view lookedUp) {
+    return u"未找到 “" + std::u16string(TrimSpaces(typed)) + u"”，以下为 “" +
+           std::u16string(lookedUp) + u"” 的查询结果";
+}
+
+}  // namespace torvik

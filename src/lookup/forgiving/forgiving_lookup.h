@@ -1,0 +1,37 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "base/expected.h"
+#include "query/lookup.h"
+
+namespace torvik {
+
+/// Why a lookup answered for another term than the one typed.
+enum class RedirectReason { Inflection, Variant };
+
+/// A lookup that finds what the user meant.
+struct ForgivingResult {
+    HitList hits;
+    /// The term whose hits these are, when it is not the typed keyword.
+    std::optional<std::u16string> lookedUp;
+    RedirectReason reason = RedirectReason::Inflection;
+};
+
+/// LookUpLocal, and where the typed keyword is no entry of its own (no hit's
+/// searched term equals it, ASCII case folded) but another form of it is (an
+/// inflection's base, a spacing or hyphen variant, a Chinese variant
+/// character), the hits of that form instead. Where the keyword is an entry,
+/// or no other form is, the result is exactly LookUpLocal's. nullopt when the
+/// keyword is declined.
+Expected<std::optional<ForgivingResult>> LookUpForgiving(std::string_view appFolder,
+                                                         std::u16string_view keyword);
+
+/// "未找到 “typed”，以下为 “lookedUp” 的查询结果": the line a redirected page and
+/// the command line say first.
+std::u16string RedirectNotice(std::u16string_view typed, std::u16string_view lookedUp);
+
+}  // namespace torvik

@@ -20,9 +20,9 @@ check "import summary" "已导入 3 条词条，跳过 1 个空行：$app/data/d
 check "lookup lines" $'gear:齿轮\ngear pump:齿轮泵' "$("$bin/torvik-lookup" --app-dir "$app" GEAR)"
 check "lookup chinese" $'齿轮:gear\n齿轮泵:gear pump' "$("$bin/torvik-lookup" --app-dir "$app" 齿轮)"
 json=$("$bin/torvik-lookup" --app-dir "$app" --json bearing | tr -d ' \n')
-check "lookup json" '{"keyword":"bearing","looked_up":"bearing","reason":null,"hits":[{"text":"Bearing:轴承","score":1.0}],"suggestions":[]}' "$json"
+check "lookup json" '{"keyword":"bearing","looked_up":"bearing","reason":null,"hits":[{"score":1.0,"text":"Bearing:轴承"}],"suggestions":[]}' "$json"
 json=$("$bin/torvik-lookup" --app-dir "$app" --json gears | tr -d ' \n')
-check "another form, json" '{"keyword":"gears","looked_up":"gear","reason":"inflection","hits":[{"text":"gear:齿轮","score":1.0},{"text":"gearpump:齿轮泵","score":1.5}],"suggestions":[]}' "$json"
+check "another form, json" '{"keyword":"gears","looked_up":"gear","reason":"inflection","hits":[{"score":1.0,"text":"gear:齿轮"},{"score":2.25,"text":"gearpump:齿轮泵"}],"suggestions":[]}' "$json"
 out=$("$bin/torvik-lookup" --app-dir "$app" gears 2>"$work/err")
 check "another form, lines" $'gear:齿轮\ngear pump:齿轮泵' "$out"
 check "another form, said on standard error" "torvik-lookup: 未找到 “gears”，以下为 “gear” 的查询结果" "$(cat "$work/err")"

@@ -38,14 +38,22 @@ TEST(WordForms, InflectionsProposeTheirBase) {
         {u"spectra", u"spectrum"},       {u"knives", u"knife"},
         {u"halves", u"half"},            {u"worn", u"wear"},
         {u"driven", u"drive"},           {u"roller bearings", u"roller bearing"},
+        {u"vortices", u"vortex"},        {u"helices", u"helix"},
+        {u"quanta", u"quantum"},         {u"criteria", u"criterion"},
+        {u"abscissae", u"abscissa"},     {u"diagnoses", u"diagnosis"},
+        {u"foremen", u"foreman"},        {u"swept", u"sweep"},
         {u"lock-nuts", u"lock-nut"},     {u"Bearings", u"Bearing"},
     };
     for (const Case& c : cases) {
         const auto forms = forms::InflectionBases(c.typed);
         EXPECT_TRUE(Holds(forms, c.base)) << std::string(c.typed.begin(), c.typed.end());
     }
-    // The irregular base comes before what the plain rules make of the word.
+    // The irregular base comes before what the plain rules make of the word,
+    // and a lost "e" before a short stem that is a word of its own.
     EXPECT_EQ(forms::InflectionBases(u"axes").front(), u"axis");
+    EXPECT_EQ(forms::InflectionBases(u"finer").front(), u"fine");
+    EXPECT_EQ(forms::InflectionBases(u"machining").front(), u"machine");
+    EXPECT_EQ(forms::InflectionBases(u"welded").front(), u"weld");
     for (std::u16string_view nothing : {u"轴承", u"glass", u"bus", u"m3", u"ab"}) {
         EXPECT_TRUE(forms::InflectionBases(nothing).empty());
     }
@@ -59,6 +67,10 @@ TEST(WordForms, SpellingVariants) {
     const Case cases[] = {
         {u"over-current", {u"overcurrent", u"over current"}},
         {u"lock nut", {u"locknut", u"lock-nut"}},
+        {u"step down transformer",
+         {u"stepdowntransformer", u"step-down-transformer", u"stepdown transformer",
+          u"step-down transformer", u"step downtransformer", u"step down-transformer"}},
+        {u"locknut", {u"loc knut", u"lock nut"}},
         {u"形钢", {u"型钢"}},
         {u"连轴器", {u"联轴器"}},
         {u"gear", {}},
@@ -100,6 +112,7 @@ TEST_F(Forgiving, AnotherFormIsLookedUpOnlyWhereTheKeywordIsNoEntry) {
         {u"bearings", u"bearing", RedirectReason::Inflection},
         {u"BEARINGS", u"BEARING", RedirectReason::Inflection},
         {u"lock-nut", u"lock nut", RedirectReason::Variant},
+        {u"locknut", u"lock nut", RedirectReason::Variant},
         {u" lock-nut ", u"lock nut", RedirectReason::Variant},
         {u"形钢", u"型钢", RedirectReason::Variant},
         // No form of it is an entry: the lookup's own answer.

@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "forgiving/forgiving_lookup.h"
 
+#include "base/app_folder.h"
 #include "base/text.h"
 #include "forgiving/word_forms.h"
+#include "store/store.h"
 
 namespace torvik {
 namespace {
@@ -33,8 +35,13 @@ Expected<std::optional<ForgivingResult>> LookUpForgiving(std::string_view appFol
     for (auto& variant : forms::SpellingVariants(trimmed)) {
         candidates.push_back({std::move(variant), RedirectReason::Variant});
     }
+    if (candidates.empty()) return std::optional<ForgivingResult>(ForgivingResult{std::move(**typed), std::nullopt});
+    // One open dictionary for every candidate: most are no entry, and each
+    // costs a search, not an open.
+    auto connection = OpenDictionary(DictionaryPath(appFolder));
+    if (!connection) return connection.error();
     for (const Candidate& candidate : candidates) {
-        auto found = LookUpLocal(appFolder, candidate.term);
+        auto found = LookUpIn(*connection, candidate.term);
         if (!found) return found.error();
         if (*found && IsEntry(**found)) {
             return std::optional<ForgivingResult>(

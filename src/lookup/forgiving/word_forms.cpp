@@ -61,11 +61,27 @@ constexpr Irregular kIrregular[] = {
     {u"spent", {u"spend"}},         {u"sprung", {u"spring"}},       {u"stood", {u"stand"}},
     {u"stolen", {u"steal"}},        {u"sunk", {u"sink"}},
     {u"woven", {u"weave"}},         {u"written", {u"write"}},
+    {u"swept", {u"sweep"}},         {u"kept", {u"keep"}},
+    {u"bled", {u"bleed"}},          {u"bred", {u"breed"}},
+    {u"sped", {u"speed"}},          {u"lit", {u"light"}},
+    {u"dug", {u"dig"}},             {u"strung", {u"string"}},
+    {u"stung", {u"sting"}},         {u"clung", {u"cling"}},
+    {u"flung", {u"fling"}},         {u"spilt", {u"spill"}},
+    {u"dealt", {u"deal"}},          {u"felt", {u"feel"}},
+    {u"sought", {u"seek"}},         {u"taught", {u"teach"}},
+    {u"brought", {u"bring"}},       {u"bought", {u"buy"}},
+    {u"caught", {u"catch"}},        {u"thought", {u"think"}},
+    {u"fought", {u"fight"}},        {u"hidden", {u"hide"}},
+    {u"bitten", {u"bite"}},         {u"ridden", {u"ride"}},
+    {u"slid", {u"slide"}},          {u"mown", {u"mow"}},
+    {u"sown", {u"sow"}},            {u"shone", {u"shine"}},
+    {u"withdrawn", {u"withdraw"}},
     };
 
 constexpr std::pair<char16_t, char16_t> kInterchangeable[] = {
     {u'形', u'型'}, {u'联', u'连'}, {u'黏', u'粘'}, {u'矫', u'校'},
-    {u'碳', u'炭'}, {u'象', u'像'},
+    {u'碳', u'炭'}, {u'象', u'像'}, {u'叠', u'迭'}, {u'嘴', u'咀'},
+    {u'芯', u'心'}, {u'杠', u'杆'}, {u'摩', u'磨'},
 };
 
 bool IsLetter(char16_t c) { return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z'); }
@@ -74,6 +90,15 @@ char16_t Lower(char16_t c) { return c >= u'A' && c <= u'Z' ? c + (u'a' - u'A') :
 
 bool IsVowel(char16_t c) {
     return c == u'a' || c == u'e' || c == u'i' || c == u'o' || c == u'u';
+}
+
+// A word ending in consonant, vowel, consonant (fin, machin, rotat) lost an
+// "e" to its ending: had it none, the ending would have doubled the consonant
+// (finner, cutting).
+bool EndsConsonantVowelConsonant(std::u16string_view w) {
+    if (w.size() < 3) return false;
+    const char16_t a = w[w.size() - 3], b = w[w.size() - 2], c = w[w.size() - 1];
+    return !IsVowel(a) && IsVowel(b) && !IsVowel(c) && c != u'w' && c != u'x' && c != u'y';
 }
 
 class Bases {
@@ -94,6 +119,17 @@ public:
         if (base != std::u16string(m_prefix) + std::u16string(m_word) &&
             std::find(m_out.begin(), m_out.end(), base) == m_out.end()) {
             m_out.push_back(std::move(base));
+        }
+    }
+    // The base an ending of `cut` letters leaves: the stem, and the stem with
+    // the "e" the ending took away, in the likelier order.
+    void addStem(std::size_t cut) {
+        if (EndsConsonantVowelConsonant(std::u16string_view(m_lower).substr(0, m_lower.size() - cut))) {
+            add(cut, u"e");
+            add(cut);
+        } else {
+            add(cut);
+            add(cut, u"e");
         }
     }
     // The stem before `cut` letters ends in a doubled consonant (tapped, cutting).
@@ -154,26 +190,38 @@ std::vector<std::u16string> InflectionBases(std::u16string_view keyword) {
     if (bases.endsWith(u"ied")) bases.add(3, u"y");
     if (bases.endsWith(u"ed") && !bases.endsWith(u"ied")) {
         if (bases.doubledBefore(2)) bases.add(3);
-        bases.add(2);
-        bases.add(1);
+        bases.addStem(2);
     }
     if (bases.endsWith(u"ing")) {
         if (bases.doubledBefore(3)) bases.add(4);
-        bases.add(3);
-        bases.add(3, u"e");
+        bases.addStem(3);
     }
     if (bases.endsWith(u"iest")) bases.add(4, u"y");
     if (bases.endsWith(u"est") && !bases.endsWith(u"iest")) {
         if (bases.doubledBefore(3)) bases.add(4);
-        bases.add(3);
-        bases.add(2);
+        bases.addStem(3);
     }
     if (bases.endsWith(u"ier")) bases.add(3, u"y");
     if (bases.endsWith(u"er") && !bases.endsWith(u"ier")) {
         if (bases.doubledBefore(2)) bases.add(3);
-        bases.add(2);
-        bases.add(1);
+        bases.addStem(2);
     }
+    // Latin and Greek plurals of technical words: vortices, helices, quanta,
+    // criteria, abscissae, diagnoses, radii; and foremen.
+    if (bases.endsWith(u"ices")) {
+        bases.add(4, u"ex");
+        bases.add(4, u"ix");
+    }
+    if (bases.endsWith(u"a") && !bases.endsWith(u"ia")) bases.add(1, u"um");
+    if (bases.endsWith(u"ia")) {
+        bases.add(1, u"um");
+        bases.add(1, u"on");
+    }
+    if (bases.endsWith(u"ena")) bases.add(1, u"on");
+    if (bases.endsWith(u"ae")) bases.add(1);
+    if (bases.endsWith(u"ses")) bases.add(2, u"is");
+    if (bases.endsWith(u"i")) bases.add(1, u"us");
+    if (bases.endsWith(u"men")) bases.add(2, u"an");
     return std::move(bases).take();
 }
 
@@ -184,32 +232,41 @@ std::vector<std::u16string> SpellingVariants(std::u16string_view keyword) {
             out.push_back(std::move(variant));
         }
     };
-    auto replaced = [&](char16_t from, std::u16string_view to) {
+    // The keyword with its separators `from` replaced by `to`: all of them,
+    // or only the one at `only`.
+    auto replaced = [&](char16_t from, std::u16string_view to,
+                        std::size_t only = std::u16string_view::npos) {
         std::u16string text;
-        for (char16_t c : keyword) {
-            if (c == from) {
+        for (std::size_t i = 0; i < keyword.size(); ++i) {
+            if (keyword[i] == from && (only == std::u16string_view::npos || only == i)) {
                 text += to;
             } else {
-                text += c;
+                text += keyword[i];
             }
         }
         return text;
     };
-    const bool spaced = keyword.find(u' ') != std::u16string_view::npos;
-    const bool hyphened = keyword.find(u'-') != std::u16string_view::npos;
-    if (hyphened) {
-        add(replaced(u'-', u""));
-        add(replaced(u'-', u" "));
-    }
-    if (spaced) {
-        add(replaced(u' ', u""));
-        add(replaced(u' ', u"-"));
+    for (const auto& [from, others] : {std::pair{u'-', std::array<std::u16string_view, 2>{u"", u" "}},
+                                       std::pair{u' ', std::array<std::u16string_view, 2>{u"", u"-"}}}) {
+        if (keyword.find(from) == std::u16string_view::npos) continue;
+        for (std::u16string_view to : others) add(replaced(from, to));
+        for (std::size_t i = keyword.find(from); i != std::u16string_view::npos;
+             i = keyword.find(from, i + 1)) {
+            for (std::u16string_view to : others) add(replaced(from, to, i));
+        }
     }
     for (const auto& [a, b] : kInterchangeable) {
         for (const auto& [from, to] : {std::pair{a, b}, std::pair{b, a}}) {
             if (keyword.find(from) != std::u16string_view::npos) {
                 add(replaced(from, std::u16string(1, to)));
             }
+        }
+    }
+    // One word that may be two written together (locknut, airgap): split
+    // where both parts have three letters or more.
+    if (keyword.size() >= 6 && std::all_of(keyword.begin(), keyword.end(), IsLetter)) {
+        for (std::size_t at = 3; at + 3 <= keyword.size(); ++at) {
+            add(std::u16string(keyword.substr(0, at)) + u" " + std::u16string(keyword.substr(at)));
         }
     }
     return out;

@@ -123,7 +123,13 @@ Expected<std::optional<HitList>> LookUpLocal(std::string_view appFolder,
     LookupPageCache();
     auto connection = OpenDictionary(DictionaryPath(appFolder));
     if (!connection) return connection.error();
+    return LookUpIn(*connection, keyword);
+} catch (const std::bad_alloc&) {
+    return Error{"内存不足，无法完成查询：" + DictionaryPath(appFolder)};
+}
 
+Expected<std::optional<HitList>> LookUpIn(Connection& connection,
+                                          std::u16string_view keyword) try {
     if (keyword.size() < 2) return std::optional<HitList>();
     const std::u16string_view trimmed = TrimSpaces(keyword);
     // All spaces: nothing to search for, and no length to score against.
@@ -132,7 +138,7 @@ Expected<std::optional<HitList>> LookUpLocal(std::string_view appFolder,
     const bool chinese = trimmed.front() > u'~';
     HitCollector hits(trimmed.size());
     if (auto found =
-            FindRows(*connection, chinese ? "cn" : "en", MaskText(trimmed, ShiftAmount), hits);
+            FindRows(connection, chinese ? "cn" : "en", MaskText(trimmed, ShiftAmount), hits);
         !found) {
         return found.error();
     }
@@ -140,7 +146,7 @@ Expected<std::optional<HitList>> LookUpLocal(std::string_view appFolder,
     if (!list) return list.error();
     return std::optional<HitList>(std::move(*list));
 } catch (const std::bad_alloc&) {
-    return Error{"内存不足，无法完成查询：" + DictionaryPath(appFolder)};
+    return Error{"内存不足，无法完成查询：" + connection.path()};
 }
 
 }  // namespace torvik

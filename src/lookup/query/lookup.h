@@ -14,6 +14,8 @@
 
 namespace torvik {
 
+class Connection;
+
 /// The ranked hits of one lookup. Holds at most kCapacity hits; a slot at or
 /// past count() reads as the empty text, so utf8(0) is empty exactly when
 /// there is no hit. The texts live in one buffer, in the store's order.
@@ -53,5 +55,9 @@ void WriteHitLines(const HitList& hits, std::ostream& out);
 /// even for a declined keyword.
 Expected<std::optional<HitList>> LookUpLocal(std::string_view appFolder,
                                              std::u16string_view keyword);
+
+/// LookUpLocal in a dictionary already open (OpenDictionary), for callers
+/// that look several keywords up in one.
+Expected<std::optional<HitList>> LookUpIn(Connection& connection, std::u16string_view keyword);
 
 }  // namespace torvik

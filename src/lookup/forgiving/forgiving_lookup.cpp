@@ -21,7 +21,10 @@ Expected<std::optional<ForgivingResult>> LookUpForgiving(std::string_view appFol
     auto typed = LookUpLocal(appFolder, keyword);
     if (!typed) return typed.error();
     if (!*typed) return std::optional<ForgivingResult>();
-    if (IsEntry(**typed)) return std::optional<ForgivingResult>(ForgivingResult{std::move(**typed), std::nullopt});
+    auto asTyped = [&] {
+        return std::optional<ForgivingResult>(ForgivingResult{std::move(**typed), std::nullopt});
+    };
+    if (IsEntry(**typed)) return asTyped();
 
     const std::u16string_view trimmed = TrimSpaces(keyword);
     struct Candidate {
@@ -35,7 +38,7 @@ Expected<std::optional<ForgivingResult>> LookUpForgiving(std::string_view appFol
     for (auto& variant : forms::SpellingVariants(trimmed)) {
         candidates.push_back({std::move(variant), RedirectReason::Variant});
     }
-    if (candidates.empty()) return std::optional<ForgivingResult>(ForgivingResult{std::move(**typed), std::nullopt});
+    if (candidates.empty()) return asTyped();
     // One open dictionary for every candidate: most are no entry, and each
     // costs a search, not an open.
     auto connection = OpenDictionary(DictionaryPath(appFolder));
@@ -48,7 +51,7 @@ Expected<std::optional<ForgivingResult>> LookUpForgiving(std::string_view appFol
                 ForgivingResult{std::move(**found), candidate.term, candidate.reason});
         }
     }
-    return std::optional<ForgivingResult>(ForgivingResult{std::move(**typed), std::nullopt});
+    return asTyped();
 }
 
 std::u16string RedirectNotice(std::u16string_view typed, std::u16string_view lookedUp) {

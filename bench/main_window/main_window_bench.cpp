@@ -129,11 +129,10 @@ void InstallProbe(BrowserView* view) {
 QVariant Evaluate(BrowserView* view, const QString& script) {
     QVariant value;
     bool done = false;
-    view->page()->runJavaScript(
-        script, QWebEngineScript::UserWorld, [&](const QVariant& result) {
-            value = result;
-            done = true;
-        });
+    view->page()->runJavaScript(script, QWebEngineScript::UserWorld, [&](const QVariant& result) {
+        value = result;
+        done = true;
+    });
     if (!QTest::qWaitFor([&] { return done; }, kWait)) Fail("the page never answered");
     return value;
 }

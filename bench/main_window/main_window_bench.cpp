@@ -240,14 +240,16 @@ class FirstPaint : public QObject {
 
 int StartupChild(int argc, char* argv[], const std::string& appFolder) {
     QApplication app(argc, argv);
-    auto* view = new BrowserView;
-    QObject::connect(view, &QWebEngineView::loadFinished, [](bool ok) {
-        std::printf("loaded %d\n", ok ? 1 : 0);
-        std::fflush(stdout);
-        QCoreApplication::exit(0);
-    });
     Form1Services services;
-    services.view = view;
+    services.createView = [] {
+        auto* view = new BrowserView;
+        QObject::connect(view, &QWebEngineView::loadFinished, [](bool ok) {
+            std::printf("loaded %d\n", ok ? 1 : 0);
+            std::fflush(stdout);
+            QCoreApplication::exit(0);
+        });
+        return view;
+    };
     services.appFolder = appFolder;
     Form1 window(std::move(services));
     FirstPaint paint;

@@ -16,9 +16,8 @@ constexpr char kSource[] = R"JS(
 (function () {
   if (location.protocol !== 'file:' || !/\/temp\.html$/.test(location.pathname)) return;
   var RUN = 100;
-  var list = null, first = null, done = null, seen = 0, perHit = 0, parsed = false;
-  // Runs are made just before each frame, a hundred hits at a time, so
-  // nothing watches every node the parser adds.
+  var list = null, first = null, headEnd = null, done = null, unsized = [], perHit = 0;
+  var parsed = false;
   // The next hundred hits (fewer at the end) from `node` on, with the nodes
   // between them and the line end after the last one.
   function hitsFrom(node) {
@@ -32,6 +31,9 @@ constexpr char kSource[] = R"JS(
       nodes.push(last.nextSibling);
     return {hits: hits, last: last, nodes: nodes};
   }
+  function size(run) {
+    run.style.containIntrinsicSize = 'auto 1px auto ' + (run.hits * perHit) + 'px';
+  }
   function wrap() {
     if (!list) {
       var hit = document.querySelector('body li');
@@ -39,28 +41,33 @@ constexpr char kSource[] = R"JS(
       list = hit.parentNode;
       first = hit;
     }
+    if (!headEnd) {
+      var head = hitsFrom(first);
+      if (head.hits < RUN) return;
+      headEnd = done = head.last;
+    }
     for (;;) {
       // Past the last node already handled: the parser appends after it.
-      var next = done ? done.nextSibling : first;
-      if (seen < RUN) {
-        var head = hitsFrom(next);
-        if (head.hits < RUN) return;
-        perHit = (head.last.getBoundingClientRect().bottom - next.getBoundingClientRect().top) / RUN;
-        seen = RUN;
-        done = head.last;
-        continue;
-      }
-      var found = hitsFrom(next);
-      if (found.hits === 0 || (found.hits < RUN && !parsed)) return;
+      var found = hitsFrom(done.nextSibling);
+      if (found.hits === 0 || (found.hits < RUN && !parsed)) break;
       var run = document.createElement('div');
       run.style.contentVisibility = 'auto';
-      run.style.containIntrinsicSize = 'auto 1px auto ' + (found.hits * perHit) + 'px';
+      run.hits = found.hits;
+      if (perHit) size(run); else unsized.push(run);
       var after = found.nodes[found.nodes.length - 1].nextSibling;
       run.append.apply(run, found.nodes);
       list.insertBefore(run, after);
       done = run;
     }
+    // Measured once the rest is in runs, so that only the first hundred are laid out.
+    if (!perHit) {
+      perHit = (headEnd.getBoundingClientRect().bottom - first.getBoundingClientRect().top) / RUN;
+      unsized.forEach(size);
+      unsized = [];
+    }
   }
+  // Runs are made just before each frame and once the page is parsed, so
+  // nothing watches every node the parser adds.
   function frame() {
     wrap();
     if (!parsed) requestAnimationFrame(frame);

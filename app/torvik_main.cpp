@@ -69,7 +69,8 @@ int main(int argc, char* argv[]) {
 
     torvik::ui::Form1* window = nullptr;
     torvik::ui::Form1Services services;
-    services.view = new torvik::ui::BrowserView;
+    // The window shows first; the web engine starts after its first paint.
+    services.createView = [] { return new torvik::ui::BrowserView; };
     services.appFolder = torvik::ExecutableFolder();
     services.messageBox = [&window](const QString& text) {
         torvik::ui::ApplicationMessageBox(window)(text);

@@ -1,18 +1,26 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Times the main window with the real web view: Enter to the result page's
-// loadFinished (a keyword with about 10 hits, one with about 10,000), and
-// process start to the welcome page shown. Prints the median of several runs.
+// Times the main window with the real web view, for result pages of 10,
+// 1,000, 10,000 and 50,001 hits: Enter to the first hit painted (Chromium's
+// element timing, in the page's own clock) and to loadFinished, then the
+// renderer's memory once the page has settled; and process start to the
+// window painted and to the welcome page loaded. Prints medians of several
+// runs (the first hit's paint also as its worst run).
 //
 //   main_window_bench [RUNS]
 //
 // Runs on Qt's offscreen platform unless QT_QPA_PLATFORM says otherwise.
 #include <QApplication>
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QLineEdit>
 #include <QProcess>
 #include <QSignalSpy>
 #include <QTest>
+#include <QWebEngineScript>
+#include <QWebEngineScriptCollection>
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -38,29 +46,37 @@ double Median(std::vector<double> values) {
     return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
 
+double Max(const std::vector<double>& values) {
+    return *std::max_element(values.begin(), values.end());
+}
+
 [[noreturn]] void Fail(const std::string& why) {
     std::fprintf(stderr, "main_window_bench: %s\n", why.c_str());
     std::exit(1);
 }
 
-/// 20,000 entries: 10,000 holding "gear", 10 holding "worm wheel".
+double EpochMs() {
+    using namespace std::chrono;
+    return duration<double, std::milli>(system_clock::now().time_since_epoch()).count();
+}
+
+struct Size {
+    const char* keyword;
+    std::size_t hits;
+};
+// Row i holds every word whose count exceeds i, so each keyword finds exactly its count.
+constexpr Size kSizes[] = {{"worm wheel", 10}, {"spur", 1000}, {"gear", 10000}, {"cam", 50001}};
+constexpr int kRows = 60000;
+
 torvik::test::Rows Entries() {
     torvik::test::Rows rows;
-    for (int i = 0; i < 20000; ++i) {
-        std::u16string en = u"part " + std::u16string(1, char16_t(u'a' + i % 26)) +
-                            std::u16string(1, char16_t(u'a' + i / 26 % 26)) +
-                            std::u16string(1, char16_t(u'a' + i / 676 % 26));
+    for (int i = 0; i < kRows; ++i) {
+        std::u16string en = u"part " + QString::number(100000 + i).toStdU16String();
         std::u16string cn = u"零件";
-        if (i % 2 == 0) {
-            en += u" gear";
-            cn += u"齿轮";
-        } else if (i % 2000 == 1) {
-            en += u" worm wheel";
-            cn += u"蜗轮";
-        } else {
-            en += u" shaft";
-            cn += u"轴";
-        }
+        if (i < 10) en += u" worm wheel", cn += u"蜗轮";
+        if (i < 1000) en += u" spur", cn += u"直齿";
+        if (i < 10000) en += u" gear", cn += u"齿轮";
+        if (i < 50001) en += u" cam", cn += u"凸轮";
         rows.emplace_back(std::move(en), std::move(cn));
     }
     return rows;
@@ -76,61 +92,203 @@ void CopyPageResources(const std::string& from, const std::string& to) {
     }
 }
 
-std::vector<double> EnterToLoaded(Form1& window, BrowserView* view, const QString& keyword,
-                                  int runs, std::vector<double>& handlerMs) {
+// Its own world, so it neither sees nor is seen by the page or the window's
+// scripts; it marks the first hit as the parser adds it, for element timing.
+const char kFirstHitProbe[] = R"JS(
+(function () {
+  if (!/temp\.html$/.test(location.pathname)) return;
+  window.firstHitPainted = -1;
+  new PerformanceObserver(function (list) {
+    for (const e of list.getEntries())
+      if (window.firstHitPainted < 0)
+        window.firstHitPainted = performance.timeOrigin + (e.renderTime || e.startTime);
+  }).observe({type: 'element', buffered: true});
+  const marker = new MutationObserver(function (records) {
+    for (const r of records)
+      for (const n of r.addedNodes)
+        if (n.nodeName === 'LI') {
+          n.setAttribute('elementtiming', 'first-hit');
+          marker.disconnect();
+          return;
+        }
+  });
+  marker.observe(document, {childList: true, subtree: true});
+})();
+)JS";
+
+void InstallProbe(BrowserView* view) {
+    QWebEngineScript probe;
+    probe.setName(QStringLiteral("first-hit-probe"));
+    probe.setSourceCode(QString::fromLatin1(kFirstHitProbe));
+    probe.setInjectionPoint(QWebEngineScript::DocumentCreation);
+    probe.setWorldId(QWebEngineScript::UserWorld);
+    probe.setRunsOnSubFrames(false);
+    view->page()->scripts().insert(probe);
+}
+
+QVariant Evaluate(BrowserView* view, const QString& script) {
+    QVariant value;
+    bool done = false;
+    view->page()->runJavaScript(script, QWebEngineScript::UserWorld, [&](const QVariant& result) {
+        value = result;
+        done = true;
+    });
+    if (!QTest::qWaitFor([&] { return done; }, kWait)) Fail("the page never answered");
+    return value;
+}
+
+/// Epoch milliseconds of the first hit's paint, waiting for it when it comes after the load.
+double FirstHitPainted(BrowserView* view) {
+    double at = -1;
+    QElapsedTimer waited;
+    waited.start();
+    while ((at = Evaluate(view, QStringLiteral("window.firstHitPainted")).toDouble()) < 0) {
+        if (waited.elapsed() > 10000) Fail("the first hit was never painted");
+        QTest::qWait(5);
+    }
+    return at;
+}
+
+struct Memory {
+    double rssMb = 0;
+    double pssMb = 0;
+};
+
+int ParentOf(const QString& pid) {
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly)) return 0;
+    const QByteArray line = stat.readAll();
+    // The name in parentheses may hold spaces; the fields after it do not.
+    const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
+    return fields.size() > 1 ? fields[1].toInt() : 0;
+}
+
+QByteArray CommandLine(const QString& pid) {
+    QFile cmdline(QStringLiteral("/proc/%1/cmdline").arg(pid));
+    return cmdline.open(QIODevice::ReadOnly) ? cmdline.readAll() : QByteArray();
+}
+
+/// The renderers this process started, summed: Chromium's zygote forks them
+/// without a command line of their own, so they are the zygote's children.
+Memory RendererMemory() {
+    Memory total;
+    const int self = static_cast<int>(QCoreApplication::applicationPid());
+    for (const QString& pid : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+        if (pid.toInt() <= 0) continue;
+        const int parent = ParentOf(pid);
+        if (parent == self || !CommandLine(QString::number(parent)).contains("--type=zygote"))
+            continue;
+        int up = parent;
+        while (up > 1 && up != self) up = ParentOf(QString::number(up));
+        if (up != self) continue;
+        QFile rollup(QStringLiteral("/proc/%1/smaps_rollup").arg(pid));
+        if (!rollup.open(QIODevice::ReadOnly)) continue;
+        for (const QByteArray& row : rollup.readAll().split('\n')) {
+            const QList<QByteArray> parts = row.simplified().split(' ');
+            if (parts.size() < 2) continue;
+            if (parts[0] == "Rss:") total.rssMb += parts[1].toDouble() / 1024;
+            if (parts[0] == "Pss:") total.pssMb += parts[1].toDouble() / 1024;
+        }
+    }
+    return total;
+}
+
+struct PageTimes {
+    std::vector<double> firstHit, loaded, handler;
+};
+
+PageTimes EnterToPage(Form1& window, BrowserView* view, const QString& keyword, int runs) {
     auto* box = window.findChild<QLineEdit*>(QStringLiteral("KeyWord"));
     QSignalSpy loads(view, &QWebEngineView::loadFinished);
-    std::vector<double> totals;
+    PageTimes times;
     for (int i = 0; i <= runs; ++i) {  // run 0 warms caches up and is not counted
         box->setText(keyword);
         loads.clear();
+        const double enter = EpochMs();
         QElapsedTimer timer;
         timer.start();
         QTest::keyClick(box, Qt::Key_Return);
         const double handler = timer.nsecsElapsed() / 1e6;
         if (loads.isEmpty() && !loads.wait(kWait)) Fail("the result page never loaded");
-        const double total = timer.nsecsElapsed() / 1e6;
+        const double loaded = timer.nsecsElapsed() / 1e6;
+        const double painted = FirstHitPainted(view) - enter;
         if (i > 0) {
-            totals.push_back(total);
-            handlerMs.push_back(handler);
+            times.firstHit.push_back(painted);
+            times.loaded.push_back(loaded);
+            times.handler.push_back(handler);
         }
     }
-    return totals;
+    return times;
 }
 
-/// Child mode: start like the application and say when the welcome page is there.
+/// Child mode: start like the application; say when the window is painted and
+/// when the welcome page is there.
+class FirstPaint : public QObject {
+  public:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Paint && !m_said) {
+            m_said = true;
+            std::printf("painted\n");
+            std::fflush(stdout);
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+  private:
+    bool m_said = false;
+};
+
 int StartupChild(int argc, char* argv[], const std::string& appFolder) {
     QApplication app(argc, argv);
-    auto* view = new BrowserView;
-    QObject::connect(view, &QWebEngineView::loadFinished, [](bool ok) {
-        std::printf("loaded %d\n", ok ? 1 : 0);
-        std::fflush(stdout);
-        QCoreApplication::exit(0);
-    });
     Form1Services services;
-    services.view = view;
+    services.createView = [] {
+        auto* view = new BrowserView;
+        QObject::connect(view, &QWebEngineView::loadFinished, [](bool ok) {
+            std::printf("loaded %d\n", ok ? 1 : 0);
+            std::fflush(stdout);
+            QCoreApplication::exit(0);
+        });
+        return view;
+    };
     services.appFolder = appFolder;
     Form1 window(std::move(services));
+    FirstPaint paint;
+    window.installEventFilter(&paint);
     window.show();
     return app.exec();
 }
 
-std::vector<double> StartupToWelcome(int runs, const std::string& appFolder) {
-    std::vector<double> times;
+void StartupTimes(int runs, const std::string& appFolder, std::vector<double>& painted,
+                  std::vector<double>& welcome) {
     for (int i = 0; i <= runs; ++i) {
         QProcess child;
         QElapsedTimer timer;
         timer.start();
         child.start(QCoreApplication::applicationFilePath(),
                     {QStringLiteral("--startup-child"), QString::fromStdString(appFolder)});
-        if (!child.waitForReadyRead(kWait)) Fail("the started window never showed its page");
-        const double ms = timer.nsecsElapsed() / 1e6;
-        const QByteArray line = child.readLine().trimmed();
+        double paintMs = -1, welcomeMs = -1;
+        while (welcomeMs < 0) {
+            if (!child.canReadLine() && !child.waitForReadyRead(kWait))
+                Fail("the started window never showed its page");
+            while (child.canReadLine()) {
+                const QByteArray line = child.readLine().trimmed();
+                const double ms = timer.nsecsElapsed() / 1e6;
+                if (line == "painted") {
+                    paintMs = ms;
+                } else if (line == "loaded 1") {
+                    welcomeMs = ms;
+                } else {
+                    Fail("the welcome page did not load: " + line.toStdString());
+                }
+            }
+        }
         child.waitForFinished(kWait);
-        if (line != "loaded 1") Fail("the welcome page did not load: " + line.toStdString());
-        if (i > 0) times.push_back(ms);
+        if (paintMs < 0) Fail("the window was never painted");
+        if (i > 0) {
+            painted.push_back(paintMs);
+            welcome.push_back(welcomeMs);
+        }
     }
-    return times;
 }
 
 }  // namespace
@@ -159,6 +317,7 @@ int main(int argc, char* argv[]) {
     }
 
     auto* view = new BrowserView;
+    InstallProbe(view);
     QSignalSpy loads(view, &QWebEngineView::loadFinished);
     Form1Services services;
     services.view = view;
@@ -168,16 +327,26 @@ int main(int argc, char* argv[]) {
     window.show();
     if (!loads.wait(kWait)) Fail("the welcome page never loaded");
 
-    std::printf("median of %d runs, milliseconds\n", runs);
-    for (const char* keyword : {"worm wheel", "gear"}) {
-        std::vector<double> handler;
-        const auto total = EnterToLoaded(window, view, QString::fromLatin1(keyword), runs, handler);
-        auto hits = torvik::LookUpLocal(appFolder, QString::fromLatin1(keyword).toStdU16String());
+    std::printf("median of %d runs, milliseconds after Enter; renderer memory after the last run\n",
+                runs);
+    std::printf("%8s %14s %14s %10s %10s %10s %10s\n", "hits", "1st hit paint", "(worst run)",
+                "loaded", "handler", "RSS MB", "PSS MB");
+    for (const Size& size : kSizes) {
+        const QString keyword = QString::fromLatin1(size.keyword);
+        auto hits = torvik::LookUpLocal(appFolder, keyword.toStdU16String());
         const std::size_t count = hits && hits.value() ? hits.value()->count() : 0;
-        std::printf("Enter to page loaded, \"%s\" (%zu hits): %.1f (lookup and page write: %.1f)\n",
-                    keyword, count, Median(total), Median(handler));
+        if (count != size.hits) Fail("\"" + keyword.toStdString() + "\" found the wrong count");
+        const PageTimes times = EnterToPage(window, view, keyword, runs);
+        QTest::qWait(1000);  // the renderer settles
+        const Memory memory = RendererMemory();
+        std::printf("%8zu %14.1f %14.1f %10.1f %10.1f %10.1f %10.1f\n", count,
+                    Median(times.firstHit), Max(times.firstHit), Median(times.loaded),
+                    Median(times.handler), memory.rssMb, memory.pssMb);
+        std::fflush(stdout);
     }
-    std::printf("process start to welcome page loaded: %.1f\n",
-                Median(StartupToWelcome(runs, installed)));
+    std::vector<double> painted, welcome;
+    StartupTimes(runs, installed, painted, welcome);
+    std::printf("process start to window painted: %.1f, to welcome page loaded: %.1f\n",
+                Median(painted), Median(welcome));
     return 0;
 }

@@ -8,11 +8,13 @@
 #include <QWebEngineSettings>
 #include <cstdio>
 
+#include "browser_page.h"
 #include "chinese_fonts.h"
 
 namespace torvik::ui {
 
 BrowserView::BrowserView(QWidget* parent) : QWebEngineView(parent) {
+    setPage(new BrowserPage(this));
     // The pages name no font of their own; the defaults draw their Chinese.
     QWebEngineSettings* fonts = settings();
     const QString sans = SimplifiedChineseSansFamilies().front();

@@ -9,7 +9,9 @@
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTimer>
 #include <stdexcept>
+#include <utility>
 
 #include "artwork.h"
 #include "base/app_folder.h"
@@ -47,7 +49,8 @@ QFont KeyWordFont() {
 
 Form1::Form1(Form1Services services, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::FramelessWindowHint), m_services(std::move(services)) {
-    if (!m_services.view) throw std::invalid_argument("Form1 needs a web view");
+    if (!m_services.view && !m_services.createView)
+        throw std::invalid_argument("Form1 needs a web view");
     if (!m_services.messageBox) m_services.messageBox = ApplicationMessageBox(this);
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Torvik V1.2"));
@@ -76,16 +79,7 @@ void Form1::createControls() {
     m_keyWord->setTextMargins(2, -1, 0, 0);
     m_keyWord->installEventFilter(this);
 
-    if (auto* widget = dynamic_cast<QWidget*>(m_services.view)) {
-        m_rightBrowser = widget;
-        m_rightBrowser->setParent(this);
-    } else {
-        m_rightBrowser = new QWidget(this);
-        m_rightBrowser->setFocusPolicy(Qt::StrongFocus);
-    }
-    m_rightBrowser->setObjectName(QStringLiteral("RightBrowser"));
-    m_rightBrowser->setGeometry(PxRect(0, 840, 11895, 7380));
-    m_rightBrowser->show();
+    takeInView(m_services.view);
 
     m_picture4 = new QLabel(this);
     m_picture4->setObjectName(QStringLiteral("Picture4"));
@@ -165,6 +159,48 @@ void Form1::arrangeTabOrder() {
     for (std::size_t i = 1; i < std::size(chain); ++i) setTabOrder(chain[i - 1], chain[i]);
 }
 
+void Form1::takeInView(WebView* view) {
+    QWidget* standIn = m_rightBrowser;
+    if (auto* widget = dynamic_cast<QWidget*>(view)) {
+        m_rightBrowser = widget;
+        m_rightBrowser->setParent(this);
+    } else {
+        m_rightBrowser = new QWidget(this);
+        m_rightBrowser->setFocusPolicy(Qt::StrongFocus);
+    }
+    m_view = view;
+    m_rightBrowser->setObjectName(QStringLiteral("RightBrowser"));
+    m_rightBrowser->setGeometry(PxRect(0, 840, 11895, 7380));
+    m_rightBrowser->show();
+    if (standIn) {
+        delete standIn;
+        arrangeTabOrder();
+    }
+}
+
+void Form1::paintEvent(QPaintEvent* event) {
+    QWidget::paintEvent(event);
+    // After this paint reaches the screen: the engine's start takes longer
+    // than everything before it.
+    if (!m_view && !m_viewScheduled) {
+        m_viewScheduled = true;
+        QTimer::singleShot(0, this, &Form1::buildView);
+    }
+}
+
+void Form1::buildView() {
+    takeInView(m_services.createView());
+    if (!m_pendingTarget.isEmpty()) m_view->navigate(std::exchange(m_pendingTarget, QString()));
+}
+
+void Form1::navigate(const QString& target) {
+    if (m_view) {
+        m_view->navigate(target);
+    } else {
+        m_pendingTarget = target;
+    }
+}
+
 std::u16string Form1::headTemplate() const { return WithCrLf(m_headText->toPlainText()); }
 std::u16string Form1::tailTemplate() const { return WithCrLf(m_endText->toPlainText()); }
 std::u16string Form1::linkSnippet() const { return m_postNewWord->text().toStdU16String(); }
@@ -228,7 +264,7 @@ bool Form1::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void Form1::showWelcomePage() {
-    m_services.view->navigate(QString::fromStdString(WelcomePagePath(m_services.appFolder)));
+    navigate(QString::fromStdString(WelcomePagePath(m_services.appFolder)));
 }
 
 void Form1::lookUpLocal() {
@@ -253,15 +289,15 @@ void Form1::lookUpLocal() {
         m_services.messageBox(QString::fromStdString(page.error().message));
         return;
     }
-    m_services.view->navigate(QString::fromStdString(page.value()));
+    navigate(QString::fromStdString(page.value()));
 }
 
-void Form1::lookUpIciba() { m_services.view->navigate(IcibaAddress(m_keyWord->text())); }
+void Form1::lookUpIciba() { navigate(IcibaAddress(m_keyWord->text())); }
 
-void Form1::openGoogleTranslate() { m_services.view->navigate(GoogleTranslateAddress()); }
+void Form1::openGoogleTranslate() { navigate(GoogleTranslateAddress()); }
 
-void Form1::searchBaidu() { m_services.view->navigate(BaiduAddress(m_keyWord->text())); }
+void Form1::searchBaidu() { navigate(BaiduAddress(m_keyWord->text())); }
 
-void Form1::lookUpWiki() { m_services.view->navigate(WikiAddress(m_keyWord->text())); }
+void Form1::lookUpWiki() { navigate(WikiAddress(m_keyWord->text())); }
 
 }  // namespace torvik::ui

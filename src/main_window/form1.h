@@ -20,9 +20,14 @@ namespace torvik::ui {
 
 /// What the main window is given from outside.
 struct Form1Services {
-    /// Shows every page; required. When it is a QWidget the window takes it in
-    /// as `RightBrowser` (and owns it); otherwise an empty stand-in holds its place.
+    /// Shows every page; this or `createView` is required. When it is a QWidget
+    /// the window takes it in as `RightBrowser` (and owns it); otherwise an
+    /// empty stand-in holds its place.
     WebView* view = nullptr;
+    /// Makes the view once the window has been painted, so the window shows
+    /// before the web engine starts; pages asked for until then (the welcome
+    /// page, a lookup's result) wait, and the last one is shown.
+    std::function<WebView*()> createView;
     /// The application's message box when left empty.
     MessageBoxFn messageBox;
     /// The application folder, with its trailing '/'.
@@ -62,11 +67,15 @@ class Form1 : public QWidget {
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
 
   private:
     void createControls();
     void createMenus();
     void arrangeTabOrder();
+    void takeInView(WebView* view);
+    void buildView();
+    void navigate(const QString& target);
 
     void showWelcomePage();
     void lookUpLocal();
@@ -76,6 +85,9 @@ class Form1 : public QWidget {
     void lookUpWiki();
 
     Form1Services m_services;
+    WebView* m_view = nullptr;
+    bool m_viewScheduled = false;
+    QString m_pendingTarget;
 
     QLabel* m_queryLabel = nullptr;
     QLineEdit* m_keyWord = nullptr;

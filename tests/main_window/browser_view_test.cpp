@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QSignalSpy>
 #include <QTest>
+#include <QWebEngineScript>
 
 #include "app_folder_fixture.h"
 #include "form1.h"
@@ -21,11 +22,12 @@ TEST(BrowserViewTest, FilePathsBecomeFileUrlsAndAddressesStayAsEncoded) {
     EXPECT_EQ(web.query(QUrl::FullyEncoded), QStringLiteral("wd=a%26b%20c"));
 }
 
+// Asked in the window's own world: local pages run without their own script.
 QString PageText(QWebEngineView* view) {
     QString text;
     bool done = false;
     view->page()->runJavaScript(QStringLiteral("document.body.innerText"),
-                                [&](const QVariant& result) {
+                                QWebEngineScript::ApplicationWorld, [&](const QVariant& result) {
                                     text = result.toString();
                                     done = true;
                                 });

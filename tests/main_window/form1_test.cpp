@@ -453,5 +453,66 @@ TEST_F(Form1ReadOnlyTmpTest, ThePageGoesToTheUsersOwnFolderAndReadsTheSame) {
     EXPECT_FALSE(QFile::exists(resultPage()));
 }
 
+/// A window that makes its view only once it has been painted.
+class Form1ViewLaterTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ui::Form1Services services;
+        services.createView = [this] {
+            m_view = new RecordingView;
+            return m_view;
+        };
+        services.appFolder = m_folder.path();
+        services.messageBox = [this](const QString& text) { m_messages.append(text); };
+        m_window = std::make_unique<ui::Form1>(std::move(services));
+    }
+
+    QLineEdit* keyWord() const {
+        return m_window->findChild<QLineEdit*>(QStringLiteral("KeyWord"));
+    }
+
+    /// Shown, and its view made.
+    void showUntilTheViewExists() {
+        m_window->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(m_window.get()));
+        ASSERT_TRUE(QTest::qWaitFor([this] { return m_view != nullptr; }, 10000));
+    }
+
+    AppFolder m_folder{SampleRows()};
+    RecordingView* m_view = nullptr;
+    QStringList m_messages;
+    std::unique_ptr<ui::Form1> m_window;
+};
+
+TEST_F(Form1ViewLaterTest, TheViewComesAfterThePaintInRightBrowsersPlaceWithTheWelcomePage) {
+    EXPECT_EQ(m_view, nullptr);
+    const QList<QWidget*> standIns =
+        m_window->findChildren<QWidget*>(QStringLiteral("RightBrowser"));
+    ASSERT_EQ(standIns.size(), 1);
+    EXPECT_EQ(standIns.front()->geometry(), PxRect(0, 840, 11895, 7380));
+
+    showUntilTheViewExists();
+    EXPECT_EQ(m_view->targets, QStringList{m_folder.file("tmp/welcome.html")});
+    EXPECT_EQ(m_window->findChildren<QWidget*>(QStringLiteral("RightBrowser")),
+              QList<QWidget*>{m_view});
+    EXPECT_EQ(m_view->geometry(), PxRect(0, 840, 11895, 7380));
+    EXPECT_TRUE(m_view->isVisible());
+    EXPECT_EQ(keyWord()->nextInFocusChain(), m_view);
+    EXPECT_EQ(QApplication::focusWidget(), keyWord());
+    EXPECT_TRUE(m_messages.isEmpty());
+}
+
+TEST_F(Form1ViewLaterTest, TypingAndEnterBeforeTheViewAreKeptAndItShowsTheResult) {
+    m_window->show();
+    // Typed before the event loop has painted the window, so before the view.
+    QTest::keyClicks(keyWord(), "gear");
+    QTest::keyClick(keyWord(), Qt::Key_Return);
+    ASSERT_EQ(m_view, nullptr);
+    EXPECT_EQ(keyWord()->text(), QStringLiteral("gear"));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return m_view != nullptr; }, 10000));
+    EXPECT_EQ(m_view->targets, QStringList{m_folder.file("tmp/temp.html")});
+    EXPECT_TRUE(m_messages.isEmpty());
+}
+
 }  // namespace
 }  // namespace torvik::testing

@@ -20,6 +20,7 @@
 
 #include "app_folder_fixture.h"
 #include "artwork.h"
+#include "forgiving/forgiving_lookup.h"
 #include "online_addresses.h"
 #include "page/result_page.h"
 #include "query/lookup.h"
@@ -314,6 +315,26 @@ TEST_F(Form1Test, LookupWritesTheSamePageAsTheLibraryFromAnUnchangedWindow) {
         ASSERT_TRUE(hits && hits.value());
         const std::string expected =
             RenderResultPage(*hits.value(), HeadTemplate(), TailTemplate(), LinkSnippet());
+        EXPECT_EQ(m_folder.read("tmp/temp.html").toStdString(), expected);
+    }
+    EXPECT_TRUE(m_messages.isEmpty());
+}
+
+// A keyword that is no entry but another form of one shows that entry's page,
+// opened by the line that says so.
+TEST_F(Form1Test, AnotherFormOfAnEntryShowsTheEntrysPageWithItsNotice) {
+    for (const auto& [typed, meant] : {std::pair{u"gears", u"gear"}, std::pair{u"gear-box", u"gear box"}}) {
+        SCOPED_TRACE(QString::fromStdU16String(typed).toStdString());
+        keyWord()->setText(QString::fromStdU16String(typed));
+        m_view->targets.clear();
+        click("Command1");
+        EXPECT_EQ(m_view->targets, QStringList{resultPage()});
+        EXPECT_EQ(keyWord()->text(), QString::fromStdU16String(typed));
+
+        auto hits = LookUpLocal(m_folder.path(), meant);
+        ASSERT_TRUE(hits && hits.value());
+        const std::string expected = RenderResultPage(*hits.value(), HeadTemplate(), TailTemplate(),
+                                                      LinkSnippet(), RedirectNotice(typed, meant));
         EXPECT_EQ(m_folder.read("tmp/temp.html").toStdString(), expected);
     }
     EXPECT_TRUE(m_messages.isEmpty());

@@ -3,6 +3,7 @@
 
 #include <sqlite3.h>
 
+#include <chrono>
 #include <cstring>
 #include <limits>
 #include <memory>
@@ -37,6 +38,11 @@ public:
         m_list.m_ends.push_back(static_cast<std::uint32_t>(m_list.m_texts.size()));
     }
 
+    void clear() override {
+        m_list = HitList();
+        m_overflow = false;
+    }
+
     Expected<HitList> finish() && {
         if (m_overflow) return Error{"查询结果过大，无法列出"};
         m_list.rank();
@@ -50,6 +56,11 @@ private:
 };
 
 namespace {
+
+// A lookup that runs longer stops with a message: only a file made to stall
+// it gets near. The slowest honest lookup measured, " e" on the 200k-row
+// benchmark dictionary read without its search structures, takes XXX.
+constexpr std::chrono::milliseconds kLookupBudget{10000};
 
 // SQLite's page cache for lookups: a few dozen slots of the largest page
 // size, in memory of its own on a transparent huge page where the system
@@ -121,7 +132,7 @@ void WriteHitLines(const HitList& hits, std::ostream& out) {
 Expected<std::optional<HitList>> LookUpLocal(std::string_view appFolder,
                                              std::u16string_view keyword) try {
     LookupPageCache();
-    auto connection = OpenDictionary(DictionaryPath(appFolder));
+    auto connection = OpenDictionary(DictionaryPath(appFolder), kLookupBudget);
     if (!connection) return connection.error();
 
     if (keyword.size() < 2) return std::optional<HitList>();

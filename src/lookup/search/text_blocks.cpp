@@ -49,6 +49,33 @@ inline bool SkipText(const std::uint8_t*& at, const std::uint8_t* end) {
     return true;
 }
 
+// The rowid after `rowid` by a gap, as the import wrote it: false when the
+// gap is zero or the sum leaves the 64-bit range.
+inline bool Advance(std::int64_t& rowid, std::uint64_t gap) {
+    return gap != 0 && gap <= static_cast<std::uint64_t>(INT64_MAX) &&
+           !__builtin_add_overflow(rowid, static_cast<std::int64_t>(gap), &rowid);
+}
+
+// Whether a block is as the import writes them (see Reader).
+bool WellFormed(const std::uint8_t* at, const std::uint8_t* end, std::int64_t last,
+                const std::int64_t* after, std::int64_t low, std::int64_t high) {
+    if (at == end) return false;
+    std::int64_t rowid = 0;
+    for (bool first = true; at < end; first = false) {
+        std::uint64_t gap = 0;
+        if (!varint::Get(at, end, gap)) return false;
+        if (first) {
+            rowid = varint::UnZigZag(gap);
+            if (after && rowid <= *after) return false;
+        } else if (!Advance(rowid, gap)) {
+            return false;
+        }
+        if (rowid < low || rowid > high) return false;
+        if (!SkipText(at, end) || !SkipText(at, end)) return false;
+    }
+    return rowid == last;
+}
+
 }  // namespace
 
 Expected<Writer> Writer::Open(Connection& connection) {
@@ -74,7 +101,8 @@ Expected<void> Writer::add(const Row& row) {
     // itself, zigzagged), then en and cn.
     m_record.clear();
     varint::Put(m_record, m_block.empty() ? varint::ZigZag(row.rowid)
-                                          : static_cast<std::uint64_t>(row.rowid - m_last));
+                                          : static_cast<std::uint64_t>(row.rowid) -
+                                                static_cast<std::uint64_t>(m_last));
     PutText(m_record, row.en);
     PutText(m_record, row.cn);
     if (!m_block.empty() && m_block.size() + m_record.size() > m_blockBytes) {
@@ -101,16 +129,17 @@ Expected<void> Writer::flush() {
     return {};
 }
 
-Expected<Reader> Reader::Open(Connection& connection) {
+Expected<Reader> Reader::Open(Connection& connection, std::int64_t low, std::int64_t high) {
     auto seek = Statement::Prepare(
         connection, "SELECT last, rows FROM main_blocks WHERE last >= ?1 ORDER BY last");
     if (!seek) return seek.error();
-    return Reader(std::move(*seek));
+    return Reader(std::move(*seek), low, high);
 }
 
 Expected<bool> Reader::seek(std::int64_t rowid) {
     m_seek.reset();
     m_seek.bind(1, rowid);
+    m_follows = false;
     return load(m_seek.step());
 }
 
@@ -118,12 +147,21 @@ Expected<bool> Reader::nextBlock() { return load(m_seek.step()); }
 
 Expected<bool> Reader::load(Expected<bool> stepped) {
     m_at = m_end = nullptr;
-    if (!stepped || !*stepped) return stepped;
+    if (!stepped) return stepped;
+    if (!*stepped || m_broken) return false;
+    const std::int64_t previous = m_blockLast;
     m_blockLast = m_seek.integer(0);
     const std::string_view rows = m_seek.blob(1);
-    m_at = reinterpret_cast<const std::uint8_t*>(rows.data());
-    m_end = m_at + rows.size();
+    const auto* at = reinterpret_cast<const std::uint8_t*>(rows.data());
+    if (!WellFormed(at, at + rows.size(), m_blockLast, m_follows ? &previous : nullptr, m_low,
+                    m_high)) {
+        m_broken = true;
+        return false;
+    }
+    m_at = at;
+    m_end = at + rows.size();
     m_started = false;
+    m_follows = true;
     return true;
 }
 
@@ -136,7 +174,9 @@ bool Reader::next(Row& row) {
         return false;
     }
     m_at = at;
-    m_rowid = m_started ? m_rowid + static_cast<std::int64_t>(gap) : varint::UnZigZag(gap);
+    // The block was checked on loading: the sum stays in range.
+    m_rowid = m_started ? static_cast<std::int64_t>(static_cast<std::uint64_t>(m_rowid) + gap)
+                        : varint::UnZigZag(gap);
     m_started = true;
     row.rowid = m_rowid;
     return true;
@@ -148,7 +188,8 @@ bool Reader::nextFrom(std::int64_t rowid, Row& row) {
         std::uint64_t gap = 0;
         if (!varint::Get(at, m_end, gap)) break;
         const std::int64_t id =
-            m_started ? m_rowid + static_cast<std::int64_t>(gap) : varint::UnZigZag(gap);
+            m_started ? static_cast<std::int64_t>(static_cast<std::uint64_t>(m_rowid) + gap)
+                      : varint::UnZigZag(gap);
         if (id >= rowid) {
             m_at = record;
             return next(row);

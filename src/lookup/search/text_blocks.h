@@ -51,16 +51,23 @@ private:
 };
 
 /// Walks the rows of the blocks in rowid order, or only the blocks that hold
-/// given rows.
+/// given rows. Each block is checked whole before its first row is read: its
+/// rows must rise, from past the block before it (when the reader came from
+/// there) to exactly the block's last, within [low, high], and its texts must
+/// fill it exactly. A block that fails is not read; broken() says so.
 class Reader {
 public:
-    static Expected<Reader> Open(Connection& connection);
+    static Expected<Reader> Open(Connection& connection, std::int64_t low = INT64_MIN,
+                                 std::int64_t high = INT64_MAX);
 
     /// Moves to the first block holding a row at or after `rowid`; false when
-    /// there is none. The block's rows are then read with next().
+    /// there is none, or it is broken. The block's rows are then read with next().
     Expected<bool> seek(std::int64_t rowid);
-    /// Moves to the block after the current one; false at the end.
+    /// Moves to the block after the current one; false at the end, or when it
+    /// is broken.
     Expected<bool> nextBlock();
+    /// True once a block failed its check: the blocks are not what an import wrote.
+    bool broken() const { return m_broken; }
     /// The current block's next row; false when it has no more. Valid until
     /// the reader moves to another block.
     bool next(Row& row);
@@ -71,10 +78,15 @@ public:
     std::int64_t blockLast() const { return m_blockLast; }
 
 private:
-    explicit Reader(Statement seek) : m_seek(std::move(seek)) {}
+    Reader(Statement seek, std::int64_t low, std::int64_t high)
+        : m_seek(std::move(seek)), m_low(low), m_high(high) {}
     Expected<bool> load(Expected<bool> stepped);
 
     Statement m_seek;
+    std::int64_t m_low;
+    std::int64_t m_high;
+    bool m_follows = false;  // the current block came right after the last one read
+    bool m_broken = false;
     const std::uint8_t* m_at = nullptr;
     const std::uint8_t* m_end = nullptr;
     std::int64_t m_rowid = 0;

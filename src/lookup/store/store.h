@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <chrono>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -23,8 +25,15 @@ Expected<void> CheckDictionaryTable(Connection& connection, std::string_view tab
 /// says which of missing, no permission or not a regular file it is.
 Expected<void> CheckDatabaseFile(const std::string& path);
 
-/// Opens a dictionary for reading (Mode::ReadOnly) and checks its table main.
-Expected<Connection> OpenDictionary(const std::string& path);
+/// Opens a dictionary for reading (Mode::ReadOnly), gives it `budget` (see
+/// Connection::limitTime) and checks its table main.
+Expected<Connection> OpenDictionary(const std::string& path,
+                                    std::chrono::milliseconds budget);
+
+/// The longest text, blob or row any connection reads or writes. The largest
+/// real ones are far smaller (see store.cpp); a file that claims more is
+/// refused as too big instead of filling the memory.
+inline constexpr int kLengthLimit = 16 << 20;
 
 /// An open database file. Move-only; closing happens when it is destroyed.
 class Connection {
@@ -42,7 +51,9 @@ public:
 
     /// Opens an existing regular file; never creates one. Errors name the path
     /// and say why: missing, no permission, not a regular file, locked, not a
-    /// database.
+    /// database. The file's own SQL never runs: its views are refused, its
+    /// triggers never fire, its schema is not trusted (SQLite's defensive
+    /// mode), and no value may exceed kLengthLimit.
     static Expected<Connection> Open(const std::string& path, Mode mode);
 
     /// Creates a new database file holding an empty table `table` with the text
@@ -54,6 +65,10 @@ public:
     Connection& operator=(Connection&&) noexcept;
     ~Connection();
 
+    /// From now on, any statement still running `budget` from now stops and
+    /// fails with a message saying the lookup took too long.
+    void limitTime(std::chrono::milliseconds budget);
+
     /// Runs SQL that returns no rows (BEGIN, COMMIT, ROLLBACK, DDL).
     Expected<void> Execute(std::string_view sql);
 
@@ -61,6 +76,10 @@ public:
     Expected<void> Close();
 
     const std::string& path() const { return m_path; }
+    /// The time limitTime gave, 0 for none.
+    std::chrono::milliseconds budget() const {
+        return m_budget ? m_budget->length : std::chrono::milliseconds(0);
+    }
     sqlite3* handle() const { return m_db; }
 
     /// "what：path（reason）" for the connection's last failure.
@@ -69,8 +88,14 @@ public:
 private:
     Connection(sqlite3* db, std::string path) : m_db(db), m_path(std::move(path)) {}
 
+    struct Budget {
+        std::chrono::steady_clock::time_point deadline;
+        std::chrono::milliseconds length;
+    };
+
     sqlite3* m_db = nullptr;
     std::string m_path;
+    std::unique_ptr<Budget> m_budget;  // where SQLite's progress handler finds it
 };
 
 /// One prepared SQL statement: parameters bound by number (?1, ?2, ...),
@@ -109,10 +134,12 @@ public:
     std::u16string text16(int column) const;
 
 private:
-    Statement(sqlite3_stmt* stmt, std::string path) : m_stmt(stmt), m_path(std::move(path)) {}
+    Statement(sqlite3_stmt* stmt, std::string path, std::chrono::milliseconds budget)
+        : m_stmt(stmt), m_path(std::move(path)), m_budget(budget) {}
     Error failure(std::string_view what) const;
     sqlite3_stmt* m_stmt = nullptr;
     std::string m_path;
+    std::chrono::milliseconds m_budget;  // the connection's time limit, 0 for none
 };
 
 /// "INSERT INTO table (en, cn) VALUES (?1, ?2)" prepared, for adding rows;

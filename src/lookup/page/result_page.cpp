@@ -248,21 +248,35 @@ Expected<std::string> WriteResultPage(const HitList& hits, std::string_view appF
                                       std::u16string_view tailTemplate,
                                       std::u16string_view linkSnippet) try {
     const std::string path = ResultPagePath(appFolder);
-    // Prove the page itself is writable before replacing it: a read-only page
-    // must stay as it is, even though the folder would allow a rename. A link,
-    // pipe or other odd file in its place is not opened, only replaced.
-    struct stat info {};
-    if (::lstat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode)) {
-        const int probe = ::open(path.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-        if (probe < 0) return PageError(path, DescribeErrno(errno));
-        ::close(probe);
-    }
-
-    const std::string page = RenderResultPage(hits, headTemplate, tailTemplate, linkSnippet);
-    auto file = ReplacementFile::Create(path, 0666);
-    if (!file) return PageError(path, file.error().message);
-    auto written = file->Write(page);
-    if (written) written = file->Commit();
+    // Every step goes through the folder descriptor opened here, with no link
+    // followed on the way: what is checked is what is written, whatever the
+    // names point to meanwhile.
+    auto tmp = OpenFolderNoLinks(WithTrailingSeparator(appFolder) + "tmp");
+    if (!tmp) return PageError(path, tmp.error().message);
+    const int folder = *tmp;
+    const struct Closer {
+        int fd;
+        ~Closer() { ::close(fd); }
+    } closer{folder};
+    Expected<void> written = [&]() -> Expected<void> {
+        // Prove the page itself is writable before replacing it: a read-only
+        // page must stay as it is, even though the folder would allow a
+        // rename. A link, pipe or other odd file in its place is not opened,
+        // only replaced.
+        struct stat info {};
+        if (::fstatat(folder, "temp.html", &info, AT_SYMLINK_NOFOLLOW) == 0 &&
+            S_ISREG(info.st_mode)) {
+            const int probe =
+                ::openat(folder, "temp.html", O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+            if (probe < 0) return Error{DescribeErrno(errno)};
+            ::close(probe);
+        }
+        const std::string page = RenderResultPage(hits, headTemplate, tailTemplate, linkSnippet);
+        auto file = ReplacementFile::CreateIn(folder, "temp.html", 0666);
+        if (!file) return file.error();
+        if (auto done = file->Write(page); !done) return done;
+        return file->Commit();
+    }();
     if (!written) return PageError(path, written.error().message);
     return path;
 } catch (const std::bad_alloc&) {

@@ -98,8 +98,8 @@ Expected<int> CreateFreshFileAt(int folder, const std::string& prefix, mode_t mo
                                 std::string& name) {
     for (int attempt = 0; attempt < 100; ++attempt) {
         name = prefix + RandomSuffix();
-        const int fd =
-            ::openat(folder, name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+        const int fd = ::openat(folder, name.c_str(),
+                                O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
         if (fd >= 0) return fd;
         if (errno != EEXIST) return Error{DescribeErrno(errno)};
     }
@@ -111,8 +111,8 @@ Expected<int> CreateFreshFile(const std::string& prefix, mode_t mode, std::strin
 }
 
 Expected<int> OpenFolderNoLinks(const std::string& path) {
-    int at = ::open(!path.empty() && path[0] == '/' ? "/" : ".",
-                    O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    int at =
+        ::open(!path.empty() && path[0] == '/' ? "/" : ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (at < 0) return Error{DescribeErrno(errno)};
     for (std::size_t begin = 0; begin < path.size();) {
         std::size_t end = path.find('/', begin);

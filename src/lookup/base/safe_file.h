@@ -44,7 +44,7 @@ void SyncFolderOf(const std::string& path);
 /// interrupted writer leaves a stray "<target>.partial-XXXXXXXX", never reused.
 /// Errors carry only the reason; callers name the file.
 class ReplacementFile {
-public:
+  public:
     static Expected<ReplacementFile> Create(const std::string& target, mode_t mode = 0666);
     /// The file `name` inside the open folder `folder`: the temporary is made
     /// and renamed in that very folder, whatever its path names meanwhile.
@@ -61,7 +61,7 @@ public:
     /// Syncs, closes and renames the file over the target.
     Expected<void> Commit();
 
-private:
+  private:
     ReplacementFile(int fd, int folder, std::string target, std::string temporary)
         : m_fd(fd),
           m_folder(folder),

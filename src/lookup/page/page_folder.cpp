@@ -126,7 +126,7 @@ Expected<std::string> PageFolder(std::string_view appFolder, const UserFolders& 
     // A tmp/ that is a link (a folder copied from a colleague, say) is never
     // written through; the user's own folder serves instead, so that the
     // lookup still shows its page.
-    if (struct stat info {}; ::lstat(tmp.c_str(), &info) == 0 && S_ISLNK(info.st_mode))
+    if (struct stat info{}; ::lstat(tmp.c_str(), &info) == 0 && S_ISLNK(info.st_mode))
         return UserPageFolder(appFolder, user);
     if (::access(tmp.c_str(), W_OK | X_OK) == 0) return WithTrailingSeparator(appFolder);
     // A missing tmp/ is the installation's fault, reported where the page is written.

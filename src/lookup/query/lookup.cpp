@@ -25,7 +25,7 @@ namespace torvik {
 // Unmasks each found row straight into the list's one buffer,
 // "searched:other", and scores it by the searched text's length.
 class HitCollector : public RowSink {
-public:
+  public:
     explicit HitCollector(std::size_t keywordLength)
         : m_keywordLength(static_cast<double>(keywordLength)) {}
 
@@ -49,7 +49,7 @@ public:
         return std::move(m_list);
     }
 
-private:
+  private:
     double m_keywordLength;
     HitList m_list;
     bool m_overflow = false;

@@ -49,7 +49,7 @@ void ForEachPair(Column column, std::string_view text, F&& f) {
 // Reads a list's rowids front to back. It stops, broken, at bytes that end
 // inside a number, at a rowid that does not rise or leaves [low, high].
 class ListReader {
-public:
+  public:
     ListReader(std::string_view list, std::int64_t low = INT64_MIN, std::int64_t high = INT64_MAX)
         : m_at(reinterpret_cast<const std::uint8_t*>(list.data())),
           m_end(m_at + list.size()),
@@ -81,7 +81,7 @@ public:
         return !m_broken && rows >= 0 && m_count == static_cast<std::uint64_t>(rows);
     }
 
-private:
+  private:
     const std::uint8_t* m_at;
     const std::uint8_t* m_end;
     std::int64_t m_low;
@@ -191,8 +191,8 @@ Expected<void> Builder::write(Connection& connection) {
                 for (std::int64_t rowid; reader.next(rowid);) last = rowid;
                 // The import checked the lists before adding (ListsInStep):
                 // the new rows all come after this one.
-                varint::Put(blob,
-                            static_cast<std::uint64_t>(list.first) - static_cast<std::uint64_t>(last));
+                varint::Put(blob, static_cast<std::uint64_t>(list.first) -
+                                      static_cast<std::uint64_t>(last));
             }
             find->reset();
         }
@@ -279,7 +279,8 @@ Expected<std::optional<LookupArray<std::int64_t>>> Candidates(
 }
 
 Expected<bool> ListsInStep(Connection& connection, std::int64_t low, std::int64_t high) {
-    auto lists = Statement::Prepare(connection, "SELECT rows, list FROM main_bigrams WHERE key >= 0");
+    auto lists =
+        Statement::Prepare(connection, "SELECT rows, list FROM main_bigrams WHERE key >= 0");
     if (!lists) return lists.error();
     for (;;) {
         auto stepped = lists->step();

@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "search/dictionary_search.h"
 
+#include <string>
+#include <vector>
+
 #include "search/bigram_index.h"
 #include "search/keyword_match.h"
 #include "search/text_blocks.h"
@@ -273,13 +276,27 @@ Expected<void> UpdateSearchIndex(Connection& connection, std::int64_t afterRowid
         if (!*inStep) afterRowid = 0;
     }
     if (afterRowid == 0) {
-        // From scratch; the trigram index of earlier versions goes too.
-        for (const char* sql :
-             {"DROP TABLE IF EXISTS main_bigrams", "DROP TABLE IF EXISTS main_blocks",
-              "DROP TABLE IF EXISTS main_en_index", "DROP TABLE IF EXISTS main_cn_index",
-              "DROP TRIGGER IF EXISTS main_changed_insert",
-              "DROP TRIGGER IF EXISTS main_changed_update",
-              "DROP TRIGGER IF EXISTS main_changed_delete"}) {
+        // From scratch, whatever holds the names now (a view, say); the
+        // trigram index of earlier versions goes too.
+        std::vector<std::string> drops;
+        {
+            auto objects = Statement::Prepare(
+                connection,
+                "SELECT type, name FROM sqlite_master WHERE type IN ('table', 'view', 'trigger') "
+                "AND "
+                "name COLLATE NOCASE IN ('main_bigrams', 'main_blocks', 'main_en_index', "
+                "'main_cn_index', 'main_changed_insert', 'main_changed_update', "
+                "'main_changed_delete')");
+            if (!objects) return objects.error();
+            for (;;) {
+                auto stepped = objects->step();
+                if (!stepped) return stepped.error();
+                if (!*stepped) break;
+                drops.push_back("DROP " + std::string(objects->bytes(0)) + " \"" +
+                                std::string(objects->bytes(1)) + "\"");
+            }
+        }  // the statement ends before the schema changes
+        for (const std::string& sql : drops) {
             if (auto dropped = connection.Execute(sql); !dropped) return dropped;
         }
         auto hidden = RowidHidden(connection);

@@ -17,7 +17,6 @@
 namespace torvik {
 namespace {
 
-
 bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
     return text.size() >= prefix.size() &&
            std::equal(prefix.begin(), prefix.end(), text.begin(), [](char a, char b) {
@@ -83,7 +82,7 @@ std::string ReasonFor(sqlite3* db, std::chrono::milliseconds budget) {
     const int code = sqlite3_extended_errcode(db);
     switch (code & 0xFF) {
         case SQLITE_INTERRUPT:
-            if (budget.count() == 0) return "已中断";
+            if (budget.count() < 0) return "已中断";
             return "查询超过 " + std::to_string((budget.count() + 999) / 1000) +
                    " 秒仍未完成，已停止；词典文件可能已损坏或经过特意构造";
         case SQLITE_TOOBIG:
@@ -244,8 +243,7 @@ Connection::~Connection() {
 
 Error Connection::errorFor(std::string_view what) const {
     if (!m_db) return Error{std::string(what) + "：" + m_path + "（内存不足）"};
-    return Error{std::string(what) + "：" + m_path + "（" +
-                 Describe(m_db, budget()) + "）"};
+    return Error{std::string(what) + "：" + m_path + "（" + Describe(m_db, budget()) + "）"};
 }
 
 Expected<void> Connection::Close() {
@@ -296,8 +294,7 @@ Expected<void> CheckDictionaryTable(Connection& connection, std::string_view tab
     return {};
 }
 
-Expected<Connection> OpenDictionary(const std::string& path,
-                                    std::chrono::milliseconds budget) {
+Expected<Connection> OpenDictionary(const std::string& path, std::chrono::milliseconds budget) {
     auto connection = Connection::Open(path, Connection::Mode::ReadOnly);
     if (!connection) return connection.error();
     connection->limitTime(budget);
@@ -354,8 +351,8 @@ Statement::~Statement() {
 }
 
 Error Statement::failure(std::string_view what) const {
-    return Error{std::string(what) + "：" + m_path + "（" + Describe(sqlite3_db_handle(m_stmt), m_budget) +
-                 "）"};
+    return Error{std::string(what) + "：" + m_path + "（" +
+                 Describe(sqlite3_db_handle(m_stmt), m_budget) + "）"};
 }
 
 void Statement::bind(int index, std::int64_t value) { sqlite3_bind_int64(m_stmt, index, value); }

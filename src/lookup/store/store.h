@@ -27,8 +27,7 @@ Expected<void> CheckDatabaseFile(const std::string& path);
 
 /// Opens a dictionary for reading (Mode::ReadOnly), gives it `budget` (see
 /// Connection::limitTime) and checks its table main.
-Expected<Connection> OpenDictionary(const std::string& path,
-                                    std::chrono::milliseconds budget);
+Expected<Connection> OpenDictionary(const std::string& path, std::chrono::milliseconds budget);
 
 /// The longest text, blob or row any connection reads or writes. The largest
 /// real ones are far smaller (see store.cpp); a file that claims more is
@@ -37,7 +36,7 @@ inline constexpr int kLengthLimit = 16 << 20;
 
 /// An open database file. Move-only; closing happens when it is destroyed.
 class Connection {
-public:
+  public:
     enum class Mode {
         /// Readers: the file is taken as unchanging (writers replace it whole,
         /// never in place), so a reader takes no lock, waits for none and
@@ -76,16 +75,16 @@ public:
     Expected<void> Close();
 
     const std::string& path() const { return m_path; }
-    /// The time limitTime gave, 0 for none.
+    /// The time limitTime gave, negative for none.
     std::chrono::milliseconds budget() const {
-        return m_budget ? m_budget->length : std::chrono::milliseconds(0);
+        return m_budget ? m_budget->length : std::chrono::milliseconds(-1);
     }
     sqlite3* handle() const { return m_db; }
 
     /// "what：path（reason）" for the connection's last failure.
     Error errorFor(std::string_view what) const;
 
-private:
+  private:
     Connection(sqlite3* db, std::string path) : m_db(db), m_path(std::move(path)) {}
 
     struct Budget {
@@ -101,7 +100,7 @@ private:
 /// One prepared SQL statement: parameters bound by number (?1, ?2, ...),
 /// columns read by index. Move-only; finalized when destroyed.
 class Statement {
-public:
+  public:
     /// Prepares `sql` on the connection; the error names the database.
     static Expected<Statement> Prepare(Connection& connection, std::string_view sql);
 
@@ -133,13 +132,13 @@ public:
     /// A column as UTF-16 text, as the store converts it; NULL reads as "".
     std::u16string text16(int column) const;
 
-private:
+  private:
     Statement(sqlite3_stmt* stmt, std::string path, std::chrono::milliseconds budget)
         : m_stmt(stmt), m_path(std::move(path)), m_budget(budget) {}
     Error failure(std::string_view what) const;
     sqlite3_stmt* m_stmt = nullptr;
     std::string m_path;
-    std::chrono::milliseconds m_budget;  // the connection's time limit, 0 for none
+    std::chrono::milliseconds m_budget;  // the connection's time limit, negative for none
 };
 
 /// "INSERT INTO table (en, cn) VALUES (?1, ?2)" prepared, for adding rows;

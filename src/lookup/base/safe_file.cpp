@@ -123,11 +123,14 @@ Expected<int> OpenFolderNoLinks(const std::string& path) {
         const int next =
             ::openat(at, part.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
         const int error = errno;
+        // A link opened so fails as "not a folder" (or as a loop): say which.
+        struct stat info {};
+        const bool link = next < 0 &&
+                          ::fstatat(at, part.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 &&
+                          S_ISLNK(info.st_mode);
         ::close(at);
-        if (next < 0) {
-            if (error == ELOOP) return Error{path.substr(0, end) + " 是符号链接，不会跟随"};
-            return Error{DescribeErrno(error)};
-        }
+        if (link) return Error{path.substr(0, end) + " 是符号链接，不会跟随"};
+        if (next < 0) return Error{DescribeErrno(error)};
         at = next;
     }
     return at;

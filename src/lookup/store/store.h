@@ -30,8 +30,10 @@ Expected<void> CheckDatabaseFile(const std::string& path);
 Expected<Connection> OpenDictionary(const std::string& path, std::chrono::milliseconds budget);
 
 /// The longest text, blob or row any connection reads or writes. The largest
-/// real ones are far smaller (see store.cpp); a file that claims more is
-/// refused as too big instead of filling the memory.
+/// real ones in the 209k-row default dictionary: a pair list of 60 KB, a block
+/// of 4 KB, a row of 400 bytes; 16 MiB leaves room for dictionaries a hundred
+/// times larger. A file that claims more is refused as too big instead of
+/// filling the memory.
 inline constexpr int kLengthLimit = 16 << 20;
 
 /// An open database file. Move-only; closing happens when it is destroyed.

@@ -142,13 +142,6 @@ Expected<Connection> Connection::Open(const std::string& path, Mode mode) {
     const int rc = sqlite3_open_v2(name.c_str(), &db, flags, nullptr);
     Connection connection(db, path);
     if (rc != SQLITE_OK) return connection.errorFor("无法打开词典数据库");
-    // A received file is data, never code: no view, trigger or schema
-    // function of its own runs, and no value of it grows past the limit.
-    sqlite3_db_config(db, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
-    sqlite3_db_config(db, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
-    sqlite3_db_config(db, SQLITE_DBCONFIG_ENABLE_VIEW, 0, nullptr);
-    sqlite3_db_config(db, SQLITE_DBCONFIG_ENABLE_TRIGGER, 0, nullptr);
-    sqlite3_limit(db, SQLITE_LIMIT_LENGTH, kLengthLimit);
     if (mode == Mode::ReadWrite) {
         sqlite3_busy_timeout(db, 2000);
     } else if (mode == Mode::Private) {
@@ -157,6 +150,14 @@ Expected<Connection> Connection::Open(const std::string& path, Mode mode) {
             if (auto set = connection.Execute(pragma); !set) return set.error();
         }
     }
+    // A received file is data, never code: no view, trigger or schema
+    // function of its own runs, and no value of it grows past the limit.
+    // After the pragmas above: defensive mode refuses journal_mode=OFF.
+    sqlite3_db_config(db, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
+    sqlite3_db_config(db, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
+    sqlite3_db_config(db, SQLITE_DBCONFIG_ENABLE_VIEW, 0, nullptr);
+    sqlite3_db_config(db, SQLITE_DBCONFIG_ENABLE_TRIGGER, 0, nullptr);
+    sqlite3_limit(db, SQLITE_LIMIT_LENGTH, kLengthLimit);
     // A file that is not a database only shows on the first read.
     sqlite3_stmt* probe = nullptr;
     int step = sqlite3_prepare_v2(db, "SELECT count(*) FROM sqlite_master", -1, &probe, nullptr);

@@ -145,7 +145,9 @@ TEST(HostileDictionary, EachFileGivesWhatMainHoldsAndTheImportPutsItRight) {
             const auto expected = Scan(database, keyword);
             const auto [rows, path] = Find(database, keyword);
             EXPECT_EQ(rows, expected) << utf8::Encode(keyword);
-            if (c.damage.empty()) EXPECT_NE(path, SearchPath::kMain) << utf8::Encode(keyword);
+            if (c.damage.empty()) {
+                EXPECT_NE(path, SearchPath::kMain) << utf8::Encode(keyword);
+            }
             auto hits = LookUpLocal(dir.path(), keyword.size() < 2 ? u" " + keyword : keyword);
             ASSERT_TRUE(hits) << hits.error().message;
             EXPECT_EQ((*hits)->count(), expected.size());

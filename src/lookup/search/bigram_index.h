@@ -28,7 +28,7 @@ enum Column : std::uint64_t { kEn = 0, kCn = 1 };
 
 /// Collects the pairs of rows given in ascending rowid order, then writes them.
 class Builder {
-public:
+  public:
     Builder();
     /// Adds the pairs of a column's stored (masked) text of one row.
     void add(Column column, std::int64_t rowid, std::string_view stored);
@@ -36,7 +36,7 @@ public:
     /// appending to the lists already there (their rows all come before).
     Expected<void> write(Connection& connection);
 
-private:
+  private:
     struct List {
         std::int64_t first = 0;
         std::int64_t last = 0;

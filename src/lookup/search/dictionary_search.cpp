@@ -183,14 +183,14 @@ Expected<bool> SearchStructures(Connection& connection, bool chinese, const Keyw
     if (!keys) {
         path = SearchPath::kBlocks;
         if (auto scanned = ScanBlocks(*blocks, matcher); !scanned) return scanned.error();
-        return !blocks->broken();
+        return blocks->inStep();
     }
     auto candidates = bigram_index::Candidates(connection, *keys, bounds.low, bounds.high);
     if (!candidates) return candidates.error();
     if (!*candidates) return false;
     path = SearchPath::kPairIndex;
     if (auto read = ReadCandidates(*blocks, **candidates, matcher); !read) return read.error();
-    return !blocks->broken();
+    return blocks->inStep();
 }
 
 Expected<void> Search(Connection& connection, bool chinese, const KeywordMatch& match,
@@ -254,7 +254,7 @@ Expected<bool> FullyInStep(Connection& connection, std::int64_t indexedUpTo) {
         if (!more) return more.error();
         if (!*more) break;
     }
-    if (blocks->broken()) return false;
+    if (!blocks->inStep()) return false;
     return bigram_index::ListsInStep(connection, (*bounds)->low, (*bounds)->high);
 }
 

@@ -15,7 +15,7 @@ class Connection;
 /// searched and the other column's text as stored (masked UTF-8), a column
 /// without a value as empty.
 class RowSink {
-public:
+  public:
     virtual ~RowSink() = default;
     virtual void row(std::string_view searched, std::string_view other) = 0;
     /// Forgets the rows given so far: the search found the structures out of

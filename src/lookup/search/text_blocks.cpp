@@ -56,26 +56,6 @@ inline bool Advance(std::int64_t& rowid, std::uint64_t gap) {
            !__builtin_add_overflow(rowid, static_cast<std::int64_t>(gap), &rowid);
 }
 
-// Whether a block is as the import writes them (see Reader).
-bool WellFormed(const std::uint8_t* at, const std::uint8_t* end, std::int64_t last,
-                const std::int64_t* after, std::int64_t low, std::int64_t high) {
-    if (at == end) return false;
-    std::int64_t rowid = 0;
-    for (bool first = true; at < end; first = false) {
-        std::uint64_t gap = 0;
-        if (!varint::Get(at, end, gap)) return false;
-        if (first) {
-            rowid = varint::UnZigZag(gap);
-            if (after && rowid <= *after) return false;
-        } else if (!Advance(rowid, gap)) {
-            return false;
-        }
-        if (rowid < low || rowid > high) return false;
-        if (!SkipText(at, end) || !SkipText(at, end)) return false;
-    }
-    return rowid == last;
-}
-
 }  // namespace
 
 Expected<Writer> Writer::Open(Connection& connection) {
@@ -137,69 +117,93 @@ Expected<Reader> Reader::Open(Connection& connection, std::int64_t low, std::int
 }
 
 Expected<bool> Reader::seek(std::int64_t rowid) {
+    inStep();  // before the blob goes
     m_seek.reset();
     m_seek.bind(1, rowid);
     m_follows = false;
     return load(m_seek.step());
 }
 
-Expected<bool> Reader::nextBlock() { return load(m_seek.step()); }
+Expected<bool> Reader::nextBlock() {
+    inStep();
+    return load(m_seek.step());
+}
+
+bool Reader::inStep() {
+    for (Row row; next(row);) {
+    }
+    return !m_broken;
+}
 
 Expected<bool> Reader::load(Expected<bool> stepped) {
     m_at = m_end = nullptr;
-    if (!stepped) return stepped;
-    if (!*stepped || m_broken) return false;
-    const std::int64_t previous = m_blockLast;
+    if (!stepped || !*stepped) return stepped;
+    m_hasPrevious = m_follows;
+    m_previousLast = m_blockLast;
     m_blockLast = m_seek.integer(0);
     const std::string_view rows = m_seek.blob(1);
-    const auto* at = reinterpret_cast<const std::uint8_t*>(rows.data());
-    if (!WellFormed(at, at + rows.size(), m_blockLast, m_follows ? &previous : nullptr, m_low,
-                    m_high)) {
-        m_broken = true;
-        return false;
-    }
-    m_at = at;
-    m_end = at + rows.size();
+    m_at = reinterpret_cast<const std::uint8_t*>(rows.data());
+    m_end = m_at + rows.size();
     m_started = false;
+    m_ended = false;
     m_follows = true;
     return true;
 }
 
+bool Reader::fail() {
+    m_broken = true;
+    m_ended = true;
+    m_at = m_end;
+    return false;
+}
+
+// The next row's rowid from its gap, checked; false when the block is broken.
+bool Reader::advance(std::uint64_t gap) {
+    std::int64_t id = m_rowid;
+    if (!m_started) {
+        id = varint::UnZigZag(gap);
+        if (m_hasPrevious && id <= m_previousLast) return fail();
+    } else if (!Advance(id, gap)) {
+        return fail();
+    }
+    if (id < m_low || id > m_high || id > m_blockLast) return fail();
+    m_rowid = id;
+    m_started = true;
+    return true;
+}
+
+void Reader::endOfBlock() {
+    if (m_ended) return;
+    m_ended = true;
+    if (!m_started || m_rowid != m_blockLast) m_broken = true;
+}
+
 bool Reader::next(Row& row) {
-    const std::uint8_t* at = m_at;
-    std::uint64_t gap = 0;
-    if (!varint::Get(at, m_end, gap) || !GetText(at, m_end, row.en) ||
-        !GetText(at, m_end, row.cn)) {
-        m_at = m_end;
+    if (m_at >= m_end) {
+        endOfBlock();
         return false;
     }
-    m_at = at;
-    // The block was checked on loading: the sum stays in range.
-    m_rowid = m_started ? static_cast<std::int64_t>(static_cast<std::uint64_t>(m_rowid) + gap)
-                        : varint::UnZigZag(gap);
-    m_started = true;
+    std::uint64_t gap = 0;
+    if (!varint::Get(m_at, m_end, gap) || !advance(gap) || !GetText(m_at, m_end, row.en) ||
+        !GetText(m_at, m_end, row.cn)) {
+        return fail();
+    }
     row.rowid = m_rowid;
     return true;
 }
 
 bool Reader::nextFrom(std::int64_t rowid, Row& row) {
-    for (const std::uint8_t* at = m_at; at < m_end;) {
-        const std::uint8_t* record = at;
+    while (m_at < m_end) {
         std::uint64_t gap = 0;
-        if (!varint::Get(at, m_end, gap)) break;
-        const std::int64_t id =
-            m_started ? static_cast<std::int64_t>(static_cast<std::uint64_t>(m_rowid) + gap)
-                      : varint::UnZigZag(gap);
-        if (id >= rowid) {
-            m_at = record;
-            return next(row);
+        if (!varint::Get(m_at, m_end, gap) || !advance(gap)) return fail();
+        if (m_rowid >= rowid) {
+            if (!GetText(m_at, m_end, row.en) || !GetText(m_at, m_end, row.cn)) return fail();
+            row.rowid = m_rowid;
+            return true;
         }
-        if (!SkipText(at, m_end) || !SkipText(at, m_end)) break;
-        m_at = at;
-        m_rowid = id;
-        m_started = true;
+        if (!SkipText(m_at, m_end) || !SkipText(m_at, m_end)) return fail();
     }
-    m_at = m_end;
+    endOfBlock();
     return false;
 }
 

@@ -141,6 +141,7 @@ Expected<bool> Reader::load(Expected<bool> stepped) {
     m_hasPrevious = m_follows;
     m_previousLast = m_blockLast;
     m_blockLast = m_seek.integer(0);
+    m_ceiling = std::min(m_blockLast, m_high);
     const std::string_view rows = m_seek.blob(1);
     m_at = reinterpret_cast<const std::uint8_t*>(rows.data());
     m_end = m_at + rows.size();
@@ -158,15 +159,16 @@ bool Reader::fail() {
 }
 
 // The next row's rowid from its gap, checked; false when the block is broken.
-bool Reader::advance(std::uint64_t gap) {
+// Rows rise, so only the first is held against the low end.
+inline bool Reader::advance(std::uint64_t gap) {
     std::int64_t id = m_rowid;
     if (!m_started) {
         id = varint::UnZigZag(gap);
-        if (m_hasPrevious && id <= m_previousLast) return fail();
+        if ((m_hasPrevious && id <= m_previousLast) || id < m_low) return fail();
     } else if (!Advance(id, gap)) {
         return fail();
     }
-    if (id < m_low || id > m_high || id > m_blockLast) return fail();
+    if (id > m_ceiling) return fail();
     m_rowid = id;
     m_started = true;
     return true;

@@ -97,6 +97,7 @@ class Reader {
     std::int64_t m_rowid = 0;
     std::int64_t m_previousLast = 0;
     std::int64_t m_blockLast = 0;
+    std::int64_t m_ceiling = 0;  // no row of the current block lies above
     bool m_started = false;
     bool m_ended = true;
 };

@@ -159,19 +159,17 @@ bool Reader::fail() {
 }
 
 // The next row's rowid from its gap, checked; false when the block is broken.
-// Rows rise, so only the first is held against the low end.
-inline bool Reader::advance(std::uint64_t gap) {
-    std::int64_t id = m_rowid;
-    if (!m_started) {
+// Rows rise, so only the first is held against the low end. Works on the
+// caller's copies, which stay in registers.
+inline bool Reader::advance(std::uint64_t gap, std::int64_t& id, bool& started) const {
+    if (!started) {
         id = varint::UnZigZag(gap);
-        if ((m_hasPrevious && id <= m_previousLast) || id < m_low) return fail();
+        if ((m_hasPrevious && id <= m_previousLast) || id < m_low) return false;
+        started = true;
     } else if (!Advance(id, gap)) {
-        return fail();
+        return false;
     }
-    if (id > m_ceiling) return fail();
-    m_rowid = id;
-    m_started = true;
-    return true;
+    return id <= m_ceiling;
 }
 
 void Reader::endOfBlock() {
@@ -180,31 +178,28 @@ void Reader::endOfBlock() {
     if (!m_started || m_rowid != m_blockLast) m_broken = true;
 }
 
-bool Reader::next(Row& row) {
-    if (m_at >= m_end) {
-        endOfBlock();
-        return false;
-    }
-    std::uint64_t gap = 0;
-    if (!varint::Get(m_at, m_end, gap) || !advance(gap) || !GetText(m_at, m_end, row.en) ||
-        !GetText(m_at, m_end, row.cn)) {
-        return fail();
-    }
-    row.rowid = m_rowid;
-    return true;
-}
+bool Reader::next(Row& row) { return nextFrom(INT64_MIN, row); }
 
 bool Reader::nextFrom(std::int64_t rowid, Row& row) {
-    while (m_at < m_end) {
+    const std::uint8_t* at = m_at;
+    const std::uint8_t* const end = m_end;
+    std::int64_t id = m_rowid;
+    bool started = m_started;
+    while (at < end) {
         std::uint64_t gap = 0;
-        if (!varint::Get(m_at, m_end, gap) || !advance(gap)) return fail();
-        if (m_rowid >= rowid) {
-            if (!GetText(m_at, m_end, row.en) || !GetText(m_at, m_end, row.cn)) return fail();
-            row.rowid = m_rowid;
+        if (!varint::Get(at, end, gap) || !advance(gap, id, started)) return fail();
+        if (id >= rowid) {
+            if (!GetText(at, end, row.en) || !GetText(at, end, row.cn)) return fail();
+            m_at = at;
+            m_rowid = row.rowid = id;
+            m_started = true;
             return true;
         }
-        if (!SkipText(m_at, m_end) || !SkipText(m_at, m_end)) return fail();
+        if (!SkipText(at, end) || !SkipText(at, end)) return fail();
     }
+    m_at = at;
+    m_rowid = id;
+    m_started = started;
     endOfBlock();
     return false;
 }

@@ -82,7 +82,7 @@ class Reader {
     Reader(Statement seek, std::int64_t low, std::int64_t high)
         : m_seek(std::move(seek)), m_low(low), m_high(high) {}
     Expected<bool> load(Expected<bool> stepped);
-    bool advance(std::uint64_t gap);
+    bool advance(std::uint64_t gap, std::int64_t& id, bool& started) const;
     bool fail();
     void endOfBlock();
 

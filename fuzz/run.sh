@@ -10,7 +10,7 @@ cd "$(dirname "$0")/.."
 seconds="${1:-60}"
 shift || true
 targets=("$@")
-[ ${#targets[@]} -gt 0 ] || targets=(word_list_fuzz masking_fuzz matching_fuzz result_page_fuzz)
+[ ${#targets[@]} -gt 0 ] || targets=(word_list_fuzz masking_fuzz matching_fuzz result_page_fuzz dictionary_fuzz)
 build="${TORVIK_FUZZ_BUILD:-build-fuzz}"
 
 compiler=$(command -v clang++ || command -v clang++-14 || true)

@@ -5,7 +5,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <filesystem>
+#include <thread>
 
 #include "page/result_page.h"
 #include "test_support.h"
@@ -140,6 +142,48 @@ TEST_F(PageFolderTest, PageInTheUserFolderIsTheSameBytes) {
     ASSERT_TRUE(inUser && inApp);
     EXPECT_EQ(*inUser, at("run/torvik/tmp/temp.html"));
     EXPECT_EQ(test::ReadFile(*inUser), test::ReadFile(*inApp));
+}
+
+// A link planted at tmp/ or at the user's torvik/ (swapped in while pages are
+// written) never has a page written through it.
+TEST_F(PageFolderTest, NoPageIsWrittenThroughALink) {
+    const HitList hits = HitList::FromStoreOrder({u"gear:齿轮"}, {1.0});
+    fs::create_directories(at("decoy/tmp"));
+    const std::string decoyPage = at("decoy/tmp/temp.html");
+
+    // The application's tmp/ is a link: the user's folder serves instead.
+    fs::rename(app() + "tmp", at("realtmp"));
+    fs::create_directory_symlink(at("decoy/tmp"), m_dir.file("app/tmp"));
+    auto folder = PageFolder(app(), {at("run"), "", ""});
+    ASSERT_TRUE(folder) << folder.error().message;
+    EXPECT_EQ(*folder, at("run/torvik/"));
+    EXPECT_TRUE(WriteResultPage(hits, *folder, HeadTemplate(), TailTemplate(), LinkSnippet()));
+    auto through = WriteResultPage(hits, app(), HeadTemplate(), TailTemplate(), LinkSnippet());
+    ASSERT_FALSE(through);
+    EXPECT_NE(through.error().message.find("符号链接"), std::string::npos)
+        << through.error().message;
+    EXPECT_FALSE(fs::exists(decoyPage));
+
+    // torvik/ swapped for a link to the decoy and back, again and again.
+    std::atomic<bool> done{false};
+    std::thread swapper([&] {
+        const std::string real = at("run/torvik"), aside = at("run/aside");
+        while (!done) {
+            fs::rename(real, aside);
+            fs::create_directory_symlink(at("decoy"), real);
+            fs::remove(real);
+            fs::rename(aside, real);
+        }
+    });
+    int written = 0;
+    for (int i = 0; i < 300; ++i) {
+        written += WriteResultPage(hits, *folder, HeadTemplate(), TailTemplate(), LinkSnippet())
+                       .hasValue();
+    }
+    done = true;
+    swapper.join();
+    EXPECT_GT(written, 0);
+    EXPECT_FALSE(fs::exists(decoyPage));
 }
 
 }  // namespace

@@ -94,15 +94,46 @@ Expected<void> WriteAll(int fd, std::string_view bytes) {
     return {};
 }
 
-Expected<int> CreateFreshFile(const std::string& prefix, mode_t mode, std::string& path) {
+Expected<int> CreateFreshFileAt(int folder, const std::string& prefix, mode_t mode,
+                                std::string& name) {
     for (int attempt = 0; attempt < 100; ++attempt) {
-        path = prefix + RandomSuffix();
-        const int fd =
-            ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+        name = prefix + RandomSuffix();
+        const int fd = ::openat(folder, name.c_str(),
+                                O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
         if (fd >= 0) return fd;
         if (errno != EEXIST) return Error{DescribeErrno(errno)};
     }
     return Error{DescribeErrno(EEXIST)};
+}
+
+Expected<int> CreateFreshFile(const std::string& prefix, mode_t mode, std::string& path) {
+    return CreateFreshFileAt(AT_FDCWD, prefix, mode, path);
+}
+
+Expected<int> OpenFolderNoLinks(const std::string& path) {
+    int at =
+        ::open(!path.empty() && path[0] == '/' ? "/" : ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (at < 0) return Error{DescribeErrno(errno)};
+    for (std::size_t begin = 0; begin < path.size();) {
+        std::size_t end = path.find('/', begin);
+        if (end == std::string::npos) end = path.size();
+        const std::string part = path.substr(begin, end - begin);
+        begin = end + 1;
+        if (part.empty() || part == ".") continue;
+        const int next =
+            ::openat(at, part.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        const int error = errno;
+        // A link opened so fails as "not a folder" (or as a loop): say which.
+        struct stat info {};
+        const bool link = next < 0 &&
+                          ::fstatat(at, part.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 &&
+                          S_ISLNK(info.st_mode);
+        ::close(at);
+        if (link) return Error{path.substr(0, end) + " 是符号链接，不会跟随"};
+        if (next < 0) return Error{DescribeErrno(error)};
+        at = next;
+    }
+    return at;
 }
 
 void SyncFolderOf(const std::string& path) {
@@ -116,20 +147,42 @@ Expected<ReplacementFile> ReplacementFile::Create(const std::string& target, mod
     std::string temporary;
     auto fd = CreateFreshFile(target + ".partial-", mode, temporary);
     if (!fd) return fd.error();
-    return ReplacementFile(*fd, target, std::move(temporary));
+    return ReplacementFile(*fd, AT_FDCWD, target, std::move(temporary));
+}
+
+Expected<ReplacementFile> ReplacementFile::CreateIn(int folder, const std::string& name,
+                                                    mode_t mode) {
+    const int own = ::fcntl(folder, F_DUPFD_CLOEXEC, 0);
+    if (own < 0) return Error{DescribeErrno(errno)};
+    std::string temporary;
+    auto fd = CreateFreshFileAt(own, name + ".partial-", mode, temporary);
+    if (!fd) {
+        ::close(own);
+        return fd.error();
+    }
+    return ReplacementFile(*fd, own, name, std::move(temporary));
 }
 
 ReplacementFile::ReplacementFile(ReplacementFile&& other) noexcept
     : m_fd(std::exchange(other.m_fd, -1)),
+      m_folder(std::exchange(other.m_folder, -1)),
       m_target(std::move(other.m_target)),
       m_temporary(std::move(other.m_temporary)) {}
 
-ReplacementFile::~ReplacementFile() { Discard(); }
+ReplacementFile::~ReplacementFile() {
+    Discard();
+    CloseFolder();
+}
+
+void ReplacementFile::CloseFolder() {
+    if (m_folder >= 0) ::close(m_folder);
+    m_folder = -1;
+}
 
 void ReplacementFile::Discard() {
     if (m_fd < 0) return;
     ::close(m_fd);
-    ::unlink(m_temporary.c_str());
+    ::unlinkat(m_folder, m_temporary.c_str(), 0);
     m_fd = -1;
 }
 
@@ -142,12 +195,17 @@ Expected<void> ReplacementFile::Commit() {
         return Error{DescribeErrno(error)};
     }
     const int fd = std::exchange(m_fd, -1);
-    if (::close(fd) != 0 || ::rename(m_temporary.c_str(), m_target.c_str()) != 0) {
+    if (::close(fd) != 0 ||
+        ::renameat(m_folder, m_temporary.c_str(), m_folder, m_target.c_str()) != 0) {
         const int error = errno;
-        ::unlink(m_temporary.c_str());
+        ::unlinkat(m_folder, m_temporary.c_str(), 0);
         return Error{DescribeErrno(error)};
     }
-    SyncFolderOf(m_target);
+    if (m_folder == AT_FDCWD) {
+        SyncFolderOf(m_target);
+    } else {
+        ::fsync(m_folder);
+    }
     return {};
 }
 

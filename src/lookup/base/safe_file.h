@@ -25,6 +25,17 @@ Expected<void> WriteAll(int fd, std::string_view bytes);
 /// the descriptor and fills `path`. `mode` is subject to the umask.
 Expected<int> CreateFreshFile(const std::string& prefix, mode_t mode, std::string& path);
 
+/// Like CreateFreshFile, inside the open folder `folder`; `name` receives the
+/// new file's name there.
+Expected<int> CreateFreshFileAt(int folder, const std::string& prefix, mode_t mode,
+                                std::string& name);
+
+/// Opens the folder `path` (absolute, or from the working folder) for use by
+/// descriptor, following no link at any of its components: each one is
+/// opened inside the one before with O_NOFOLLOW | O_DIRECTORY. The error holds
+/// the reason, naming the component that is a link.
+Expected<int> OpenFolderNoLinks(const std::string& path);
+
 /// Syncs the folder holding `path`, so that a rename in it survives a crash.
 void SyncFolderOf(const std::string& path);
 
@@ -33,8 +44,13 @@ void SyncFolderOf(const std::string& path);
 /// interrupted writer leaves a stray "<target>.partial-XXXXXXXX", never reused.
 /// Errors carry only the reason; callers name the file.
 class ReplacementFile {
-public:
+  public:
     static Expected<ReplacementFile> Create(const std::string& target, mode_t mode = 0666);
+    /// The file `name` inside the open folder `folder`: the temporary is made
+    /// and renamed in that very folder, whatever its path names meanwhile.
+    /// Takes its own copy of the descriptor.
+    static Expected<ReplacementFile> CreateIn(int folder, const std::string& name,
+                                              mode_t mode = 0666);
 
     ReplacementFile(ReplacementFile&& other) noexcept;
     ReplacementFile& operator=(ReplacementFile&&) = delete;
@@ -45,12 +61,17 @@ public:
     /// Syncs, closes and renames the file over the target.
     Expected<void> Commit();
 
-private:
-    ReplacementFile(int fd, std::string target, std::string temporary)
-        : m_fd(fd), m_target(std::move(target)), m_temporary(std::move(temporary)) {}
+  private:
+    ReplacementFile(int fd, int folder, std::string target, std::string temporary)
+        : m_fd(fd),
+          m_folder(folder),
+          m_target(std::move(target)),
+          m_temporary(std::move(temporary)) {}
     void Discard();
+    void CloseFolder();
 
     int m_fd = -1;
+    int m_folder = -1;  // AT_FDCWD for paths, else owned
     std::string m_target;
     std::string m_temporary;
 };

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "page/page_folder.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -44,33 +45,46 @@ Expected<void> MakeFolders(const std::string& path) {
     }
 }
 
-// `path` as a folder of this user alone, made when missing.
-Expected<void> PrivateFolder(const std::string& path) {
-    if (::mkdir(path.c_str(), 0700) != 0 && errno != EEXIST) return FolderError(path, errno);
-    struct stat info;
-    if (::lstat(path.c_str(), &info) != 0) return FolderError(path, errno);
-    if (!S_ISDIR(info.st_mode)) return Error{"结果页目录不是一个目录（也不能是链接）：" + path};
-    if (info.st_uid != ::geteuid()) return Error{"结果页目录属于其他用户：" + path};
-    if ((info.st_mode & 07777) != 0700 && ::chmod(path.c_str(), 0700) != 0)
+// `name` inside the open folder `parent` as a folder of this user alone,
+// made when missing, opened without following a link. `path` names it.
+Expected<int> PrivateFolder(int parent, const char* name, const std::string& path) {
+    if (::mkdirat(parent, name, 0700) != 0 && errno != EEXIST) return FolderError(path, errno);
+    const int fd = ::openat(parent, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) {
+        if (errno == ELOOP || errno == ENOTDIR)
+            return Error{"结果页目录不是一个目录（也不能是链接）：" + path};
         return FolderError(path, errno);
-    return {};
+    }
+    struct stat info;
+    Expected<int> result = fd;
+    if (::fstat(fd, &info) != 0) {
+        result = FolderError(path, errno);
+    } else if (info.st_uid != ::geteuid()) {
+        result = Error{"结果页目录属于其他用户：" + path};
+    } else if ((info.st_mode & 07777) != 0700 && ::fchmod(fd, 0700) != 0) {
+        result = FolderError(path, errno);
+    }
+    if (!result) ::close(fd);
+    return result;
 }
 
-// `link` pointing at `target`; a link elsewhere (another installation) is
-// replaced in one step, anything else there is left alone and refused.
-Expected<void> LinkTo(const std::string& link, const std::string& target) {
+// `name` in the open folder `folder` pointing at `target`; a link elsewhere
+// (another installation) is replaced in one step, anything else there is left
+// alone and refused. `link` names it.
+Expected<void> LinkTo(int folder, const char* name, const std::string& link,
+                      const std::string& target) {
     char current[PATH_MAX];
-    const ssize_t length = ::readlink(link.c_str(), current, sizeof current);
+    const ssize_t length = ::readlinkat(folder, name, current, sizeof current);
     if (length >= 0 && std::string_view(current, static_cast<std::size_t>(length)) == target)
         return {};
     if (length < 0 && errno == EINVAL) return Error{"结果页目录中已有同名文件，不是链接：" + link};
     if (length < 0 && errno != ENOENT) return FolderError(link, errno);
-    const std::string fresh = link + ".new" + std::to_string(::getpid());
-    ::unlink(fresh.c_str());
-    if (::symlink(target.c_str(), fresh.c_str()) != 0) return FolderError(link, errno);
-    if (::rename(fresh.c_str(), link.c_str()) != 0) {
+    const std::string fresh = std::string(name) + ".new" + std::to_string(::getpid());
+    ::unlinkat(folder, fresh.c_str(), 0);
+    if (::symlinkat(target.c_str(), folder, fresh.c_str()) != 0) return FolderError(link, errno);
+    if (::renameat(folder, fresh.c_str(), folder, name) != 0) {
         const int error = errno;
-        ::unlink(fresh.c_str());
+        ::unlinkat(folder, fresh.c_str(), 0);
         return FolderError(link, error);
     }
     return {};
@@ -80,15 +94,24 @@ Expected<std::string> Prepare(const std::string& base, bool makeBase, const std:
     if (makeBase) {
         if (auto made = MakeFolders(base); !made) return made.error();
     }
-    // Named without a trailing '/', which would make lstat follow a link.
+    // Each folder opened inside the one checked before it: swapping one for a
+    // link meanwhile leads nowhere.
+    auto baseFd = OpenFolderNoLinks(base);
+    if (!baseFd) return Error{"无法使用结果页目录：" + base + "（" + baseFd.error().message + "）"};
     const std::string folder = WithTrailingSeparator(base) + "torvik";
-    for (const std::string& privateFolder : {folder, folder + "/tmp"}) {
-        if (auto made = PrivateFolder(privateFolder); !made) return made.error();
-    }
+    auto torvik = PrivateFolder(*baseFd, "torvik", folder);
+    ::close(*baseFd);
+    if (!torvik) return torvik.error();
+    auto tmp = PrivateFolder(*torvik, "tmp", folder + "/tmp");
+    ::close(*torvik);
+    if (!tmp) return tmp.error();
+    Expected<void> linked;
     for (const char* resource : kPageResources) {
-        if (auto linked = LinkTo(folder + "/tmp/" + resource, appTmp + resource); !linked)
-            return linked.error();
+        linked = LinkTo(*tmp, resource, folder + "/tmp/" + resource, appTmp + resource);
+        if (!linked) break;
     }
+    ::close(*tmp);
+    if (!linked) return linked.error();
     return folder + "/";
 }
 
@@ -100,6 +123,11 @@ UserFolders UserFolders::FromEnvironment() {
 
 Expected<std::string> PageFolder(std::string_view appFolder, const UserFolders& user) {
     const std::string tmp = WithTrailingSeparator(appFolder) + "tmp";
+    // A tmp/ that is a link (a folder copied from a colleague, say) is never
+    // written through; the user's own folder serves instead, so that the
+    // lookup still shows its page.
+    if (struct stat info{}; ::lstat(tmp.c_str(), &info) == 0 && S_ISLNK(info.st_mode))
+        return UserPageFolder(appFolder, user);
     if (::access(tmp.c_str(), W_OK | X_OK) == 0) return WithTrailingSeparator(appFolder);
     // A missing tmp/ is the installation's fault, reported where the page is written.
     if (errno != EACCES && errno != EROFS && errno != EPERM)

@@ -34,7 +34,8 @@ std::u16string Lines(std::initializer_list<std::u16string> lines) {
 std::u16string BuildHead() {
     using namespace addresses;
     return Lines({
-        u"<!DOCTYPE html PUBLIC \"-//W3C//DTD XHTML 1.0 Transitional//EN\" \"" + U16(kXhtmlDtd) + u"\">",
+        u"<!DOCTYPE html PUBLIC \"-//W3C//DTD XHTML 1.0 Transitional//EN\" \"" + U16(kXhtmlDtd) +
+            u"\">",
         u"<html xmlns=\"" + U16(kXhtmlNamespace) + u"\">",
         u"<head>",
         u"<meta http-equiv=\"Content-Type\" content=\"text/html; charset=gb2312\" />",
@@ -47,10 +48,14 @@ std::u16string BuildHead() {
         u"a:link{color:#444;text-decoration:none}",
         u"a:visited{color:#444;text-decoration:none}",
         u"a:hover{color:#444;text-decoration:underline}",
-        u".main{width:100%; height:100%; border: solid 0px #CCCCCC; font-size:12px; background-color:#EAFFE8;}",
-        u".contentleft{width:70%; float:left; height:100%; border: solid 1px #CCCCCC;overflow:hidden;}",
-        u".contentright{width:29%; float:right; height:100%; border: solid 1px #CCCCCC;overflow:hidden;}",
-        u".lists{margin-left:5px; margin-right:5px; margin-top:5px; border-bottom:dashed 1px #339900; overflow:hidden; }",
+        u".main{width:100%; height:100%; border: solid 0px #CCCCCC; font-size:12px; "
+        u"background-color:#EAFFE8;}",
+        u".contentleft{width:70%; float:left; height:100%; border: solid 1px "
+        u"#CCCCCC;overflow:hidden;}",
+        u".contentright{width:29%; float:right; height:100%; border: solid 1px "
+        u"#CCCCCC;overflow:hidden;}",
+        u".lists{margin-left:5px; margin-right:5px; margin-top:5px; border-bottom:dashed 1px "
+        u"#339900; overflow:hidden; }",
         u".icon{width:32px; float:left}",
         u".content{width:93%;float:left;overflow:hidden;}",
         u".title{font-weight:bold; font-size:18px; margin-top:8px;overflow:hidden;}",
@@ -74,14 +79,17 @@ std::u16string BuildHead() {
         u"        if (name.substring(name.length - 3, name.length) != \"PNG\") continue;",
         u"        var id = img.id ? \"id='\" + img.id + \"' \" : \"\";",
         u"        var cls = img.className ? \"class='\" + img.className + \"' \" : \"\";",
-        u"        var title = img.title ? \"title='\" + img.title + \"' \" : \"title='\" + img.alt + \"' \";",
+        u"        var title = img.title ? \"title='\" + img.title + \"' \" : \"title='\" + img.alt "
+        u"+ \"' \";",
         u"        var style = \"width:\" + img.width + \"px; height:\" + img.height + \"px;\";",
         u"        if (img.parentElement.href) style += \"cursor:hand;\";",
         u"        if (img.align == \"left\") style += \"float:left;\";",
         u"        if (img.align == \"right\") style += \"float:right;\";",
         u"        style += \"display:inline-block;\" + img.style.cssText + \";\";",
-        u"        style += \"filter:progid:DXImageTransform.Microsoft.AlphaImageLoader(src='\" + img.src + \"', sizingMethod='scale');\";",
-        u"        img.outerHTML = \"<span \" + id + cls + title + \"style=\\\"\" + style + \"\\\"></span>\";",
+        u"        style += \"filter:progid:DXImageTransform.Microsoft.AlphaImageLoader(src='\" + "
+        u"img.src + \"', sizingMethod='scale');\";",
+        u"        img.outerHTML = \"<span \" + id + cls + title + \"style=\\\"\" + style + "
+        u"\"\\\"></span>\";",
         u"        i = i - 1;",
         u"    }",
         u"}",
@@ -96,7 +104,8 @@ std::u16string BuildHead() {
         u"<div class=\"contentleft\">",
         u"",
         u"<div class=\"lists\"  style=\"border-bottom:0px\">",
-        u"<div class=\"icon\"><img src=\"images/result.png\" alt=\"logo\" height=\"32\" width=\"32\" /></div>",
+        u"<div class=\"icon\"><img src=\"images/result.png\" alt=\"logo\" height=\"32\" "
+        u"width=\"32\" /></div>",
         u"<div class=\"content\">",
         u"<div class=\"title\">查询结果</div>",
         u"<div class=\"description\">",
@@ -110,20 +119,29 @@ std::u16string BuildTail() {
         u"</div>",
         u"</div>",
         u"</div>",
-        u"", u"", u"", u"", u"", u"",
+        u"",
+        u"",
+        u"",
+        u"",
+        u"",
+        u"",
         u"</div>",
-        u"", u"",
+        u"",
+        u"",
         u"<div class=\"contentright\">",
-        u"", u"",
+        u"",
+        u"",
         u"<div class=\"lists\">",
-        u"<div class=\"icon\"><img src=\"images/6.png\" alt=\"logo\" height=\"24\" width=\"24\" /></div>",
+        u"<div class=\"icon\"><img src=\"images/6.png\" alt=\"logo\" height=\"24\" width=\"24\" "
+        u"/></div>",
         u"<div class=\"title\">Kalvenor社区</div>",
         u"<div class=\"description\">",
         u"Kalvenor：机械工程师的学习交友社区！ <a href=\"" + U16(kCommunityHome) +
             u"\" target=\"_blank\"> 欢迎访问>></a>",
         u"</div>",
         u"</div>",
-        u"", u"",
+        u"",
+        u"",
         u"<div class=\"lists\" style=\"border-bottom:0px\">",
         u"<div class=\"title\">软件版本信息</div>",
         u"<div class=\"description\">",
@@ -132,14 +150,16 @@ std::u16string BuildTail() {
         u"<a href=\"" + U16(kForumHost) + u"/dz/thread-1645-1-1.html\" target=\"_blank\">鸣谢</a>",
         u"</div>",
         u"</div>",
-        u"", u"",
+        u"",
+        u"",
         u"</div>",
         u"",
         u"</div>",
         u"<div style=\"display:none\">",
         u"<!-- phpmyvisites -->",
         u"<a href=\"" + U16(kStatisticsToolSite) +
-            u"\" title=\"Free web analytics, website statistics\" onclick=\"window.open(this.href);return",
+            u"\" title=\"Free web analytics, website statistics\" "
+            u"onclick=\"window.open(this.href);return",
         u"(false);\"><script type=\"text/javascript\">",
         u"<!--",
         u"var a_vars = Array();",
@@ -174,16 +194,26 @@ void WriteHit(std::string& page, std::string_view hit) {
         // Hits are UTF-8 this program wrote.
         const char32_t c = utf8::NextByStructure(at, end).value_or(0xFFFD);
         switch (c) {
-            case U'>': page += er; continue;
-            case U'<': page += "&lt;"; continue;
-            case U'&': page += "&amp;"; continue;
-            case U'\r': page += "&#13;"; continue;
-            case U'\n': page += "&#10;"; continue;
+            case U'>':
+                page += er;
+                continue;
+            case U'<':
+                page += "&lt;";
+                continue;
+            case U'&':
+                page += "&amp;";
+                continue;
+            case U'\r':
+                page += "&#13;";
+                continue;
+            case U'\n':
+                page += "&#10;";
+                continue;
         }
         if (c < 0x80) {
             page += static_cast<char>(c);
-        } else if (const auto code = c < 0x10000 ? cp936::CodeOf(static_cast<char16_t>(c))
-                                                 : std::nullopt) {
+        } else if (const auto code =
+                       c < 0x10000 ? cp936::CodeOf(static_cast<char16_t>(c)) : std::nullopt) {
             const auto value = static_cast<std::uint16_t>(*code);
             if (value > 0xFF) page += static_cast<char>(value >> 8);
             page += static_cast<char>(value & 0xFF);
@@ -266,22 +296,36 @@ Expected<std::string> WriteResultPage(const HitList& hits, std::string_view appF
                                       std::u16string_view linkSnippet,
                                       std::u16string_view notice) try {
     const std::string path = ResultPagePath(appFolder);
-    // Prove the page itself is writable before replacing it: a read-only page
-    // must stay as it is, even though the folder would allow a rename. A link,
-    // pipe or other odd file in its place is not opened, only replaced.
-    struct stat info {};
-    if (::lstat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode)) {
-        const int probe = ::open(path.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-        if (probe < 0) return PageError(path, DescribeErrno(errno));
-        ::close(probe);
-    }
-
-    const std::string page =
-        RenderResultPage(hits, headTemplate, tailTemplate, linkSnippet, notice);
-    auto file = ReplacementFile::Create(path, 0666);
-    if (!file) return PageError(path, file.error().message);
-    auto written = file->Write(page);
-    if (written) written = file->Commit();
+    // Every step goes through the folder descriptor opened here, with no link
+    // followed on the way: what is checked is what is written, whatever the
+    // names point to meanwhile.
+    auto tmp = OpenFolderNoLinks(WithTrailingSeparator(appFolder) + "tmp");
+    if (!tmp) return PageError(path, tmp.error().message);
+    const int folder = *tmp;
+    const struct Closer {
+        int fd;
+        ~Closer() { ::close(fd); }
+    } closer{folder};
+    Expected<void> written = [&]() -> Expected<void> {
+        // Prove the page itself is writable before replacing it: a read-only
+        // page must stay as it is, even though the folder would allow a
+        // rename. A link, pipe or other odd file in its place is not opened,
+        // only replaced.
+        struct stat info {};
+        if (::fstatat(folder, "temp.html", &info, AT_SYMLINK_NOFOLLOW) == 0 &&
+            S_ISREG(info.st_mode)) {
+            const int probe =
+                ::openat(folder, "temp.html", O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+            if (probe < 0) return Error{DescribeErrno(errno)};
+            ::close(probe);
+        }
+        const std::string page =
+            RenderResultPage(hits, headTemplate, tailTemplate, linkSnippet, notice);
+        auto file = ReplacementFile::CreateIn(folder, "temp.html", 0666);
+        if (!file) return file.error();
+        if (auto done = file->Write(page); !done) return done;
+        return file->Commit();
+    }();
     if (!written) return PageError(path, written.error().message);
     return path;
 } catch (const std::bad_alloc&) {

@@ -3,6 +3,7 @@
 
 #include <sqlite3.h>
 
+#include <chrono>
 #include <cstring>
 #include <limits>
 #include <memory>
@@ -24,7 +25,7 @@ namespace torvik {
 // Unmasks each found row straight into the list's one buffer,
 // "searched:other", and scores it by the searched text's length.
 class HitCollector : public RowSink {
-public:
+  public:
     explicit HitCollector(std::size_t keywordLength)
         : m_keywordLength(static_cast<double>(keywordLength)) {}
 
@@ -37,19 +38,31 @@ public:
         m_list.m_ends.push_back(static_cast<std::uint32_t>(m_list.m_texts.size()));
     }
 
+    void clear() override {
+        m_list = HitList();
+        m_overflow = false;
+    }
+
     Expected<HitList> finish() && {
         if (m_overflow) return Error{"查询结果过大，无法列出"};
         m_list.rank();
         return std::move(m_list);
     }
 
-private:
+  private:
     double m_keywordLength;
     HitList m_list;
     bool m_overflow = false;
 };
 
 namespace {
+
+// A lookup that runs longer stops with a message: only a file made to stall
+// it gets near. The slowest honest lookup measured, " e" on the 209k-row
+// default dictionary read without its search structures, took 67 ms whole
+// process (2 shared cores, load 3); 5 s leaves room for a dictionary ten times
+// larger on a machine five times slower, and keeps the window's wait short.
+constexpr std::chrono::milliseconds kLookupBudget{5000};
 
 // SQLite's page cache for lookups: a few dozen slots of the largest page
 // size, in memory of its own on a transparent huge page where the system
@@ -121,7 +134,7 @@ void WriteHitLines(const HitList& hits, std::ostream& out) {
 Expected<std::optional<HitList>> LookUpLocal(std::string_view appFolder,
                                              std::u16string_view keyword) try {
     LookupPageCache();
-    auto connection = OpenDictionary(DictionaryPath(appFolder));
+    auto connection = OpenDictionary(DictionaryPath(appFolder), kLookupBudget);
     if (!connection) return connection.error();
     return LookUpIn(*connection, keyword);
 } catch (const std::bad_alloc&) {

@@ -46,25 +46,49 @@ void ForEachPair(Column column, std::string_view text, F&& f) {
     }
 }
 
-// Reads a list's rowids front to back.
+// Reads a list's rowids front to back. It stops, broken, at bytes that end
+// inside a number, at a rowid that does not rise or leaves [low, high].
 class ListReader {
-public:
-    explicit ListReader(std::string_view list)
-        : m_at(reinterpret_cast<const std::uint8_t*>(list.data())), m_end(m_at + list.size()) {}
+  public:
+    ListReader(std::string_view list, std::int64_t low = INT64_MIN, std::int64_t high = INT64_MAX)
+        : m_at(reinterpret_cast<const std::uint8_t*>(list.data())),
+          m_end(m_at + list.size()),
+          m_low(low),
+          m_high(high) {}
     bool next(std::int64_t& rowid) {
+        if (m_at == m_end) return false;
         std::uint64_t value = 0;
-        if (!varint::Get(m_at, m_end, value)) return false;
-        m_rowid = m_started ? m_rowid + static_cast<std::int64_t>(value) : varint::UnZigZag(value);
-        m_started = true;
+        bool ok = varint::Get(m_at, m_end, value);
+        if (ok && m_count == 0) {
+            m_rowid = varint::UnZigZag(value);
+        } else if (ok) {
+            ok = value != 0 && value <= static_cast<std::uint64_t>(INT64_MAX) &&
+                 !__builtin_add_overflow(m_rowid, static_cast<std::int64_t>(value), &m_rowid);
+        }
+        if (!ok || m_rowid < m_low || m_rowid > m_high) {
+            m_broken = true;
+            m_at = m_end;
+            return false;
+        }
+        ++m_count;
         rowid = m_rowid;
         return true;
     }
+    /// Reads the rest; true when the whole list held `rows` rowids, unbroken.
+    bool finish(std::int64_t rows) {
+        for (std::int64_t rowid; next(rowid);) {
+        }
+        return !m_broken && rows >= 0 && m_count == static_cast<std::uint64_t>(rows);
+    }
 
-private:
+  private:
     const std::uint8_t* m_at;
     const std::uint8_t* m_end;
+    std::int64_t m_low;
+    std::int64_t m_high;
     std::int64_t m_rowid = 0;
-    bool m_started = false;
+    std::uint64_t m_count = 0;
+    bool m_broken = false;
 };
 
 // A handful of candidates costs less to check than another long list to read.
@@ -118,7 +142,8 @@ void Builder::add(Column column, std::int64_t rowid, std::string_view stored) {
         } else if (list.last == rowid) {
             return;  // the pair again in the same row
         } else {
-            varint::Put(list.gaps, static_cast<std::uint64_t>(rowid - list.last));
+            varint::Put(list.gaps,
+                        static_cast<std::uint64_t>(rowid) - static_cast<std::uint64_t>(list.last));
         }
         list.last = rowid;
         ++list.rows;
@@ -164,7 +189,10 @@ Expected<void> Builder::write(Connection& connection) {
                 ListReader reader(blob);
                 std::int64_t last = 0;
                 for (std::int64_t rowid; reader.next(rowid);) last = rowid;
-                varint::Put(blob, static_cast<std::uint64_t>(list.first - last));
+                // The import checked the lists before adding (ListsInStep):
+                // the new rows all come after this one.
+                varint::Put(blob, static_cast<std::uint64_t>(list.first) -
+                                      static_cast<std::uint64_t>(last));
             }
             find->reset();
         }
@@ -199,8 +227,10 @@ std::optional<std::vector<std::uint64_t>> KeysOf(Column column, std::string_view
     return keys;
 }
 
-Expected<LookupArray<std::int64_t>> Candidates(Connection& connection,
-                                               const std::vector<std::uint64_t>& keys) {
+Expected<std::optional<LookupArray<std::int64_t>>> Candidates(
+    Connection& connection, const std::vector<std::uint64_t>& keys, std::int64_t low,
+    std::int64_t high) {
+    using Rows = std::optional<LookupArray<std::int64_t>>;
     auto count = Statement::Prepare(connection, "SELECT rows FROM main_bigrams WHERE key = ?1");
     if (!count) return count.error();
     std::vector<std::pair<std::uint64_t, std::uint64_t>> lists;  // rows, key
@@ -209,7 +239,7 @@ Expected<LookupArray<std::int64_t>> Candidates(Connection& connection,
         auto found = count->step();
         if (!found) return found.error();
         // A pair no row holds: no row holds the keyword.
-        if (!*found) return LookupArray<std::int64_t>();
+        if (!*found) return Rows(LookupArray<std::int64_t>());
         lists.emplace_back(static_cast<std::uint64_t>(count->integer(0)), key);
         count->reset();
     }
@@ -226,7 +256,7 @@ Expected<LookupArray<std::int64_t>> Candidates(Connection& connection,
         read->bind(1, static_cast<std::int64_t>(lists[k].second));
         auto found = read->step();
         if (!found) return found.error();
-        ListReader reader(*found ? read->blob(0) : std::string_view());
+        ListReader reader(*found ? read->blob(0) : std::string_view(), low, high);
         std::int64_t rowid = 0;
         if (k == 0) {
             while (reader.next(rowid)) rows.push_back(rowid);
@@ -242,9 +272,22 @@ Expected<LookupArray<std::int64_t>> Candidates(Connection& connection,
             }
             rows.commit(rows.data() + kept);
         }
+        if (!reader.finish(static_cast<std::int64_t>(lists[k].first))) return Rows();
         read->reset();
     }
-    return rows;
+    return Rows(std::move(rows));
+}
+
+Expected<bool> ListsInStep(Connection& connection, std::int64_t low, std::int64_t high) {
+    auto lists =
+        Statement::Prepare(connection, "SELECT rows, list FROM main_bigrams WHERE key >= 0");
+    if (!lists) return lists.error();
+    for (;;) {
+        auto stepped = lists->step();
+        if (!stepped) return stepped.error();
+        if (!*stepped) return true;
+        if (!ListReader(lists->blob(1), low, high).finish(lists->integer(0))) return false;
+    }
 }
 
 }  // namespace torvik::bigram_index

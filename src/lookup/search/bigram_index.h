@@ -28,7 +28,7 @@ enum Column : std::uint64_t { kEn = 0, kCn = 1 };
 
 /// Collects the pairs of rows given in ascending rowid order, then writes them.
 class Builder {
-public:
+  public:
     Builder();
     /// Adds the pairs of a column's stored (masked) text of one row.
     void add(Column column, std::int64_t rowid, std::string_view stored);
@@ -36,7 +36,7 @@ public:
     /// appending to the lists already there (their rows all come before).
     Expected<void> write(Connection& connection);
 
-private:
+  private:
     struct List {
         std::int64_t first = 0;
         std::int64_t last = 0;
@@ -60,8 +60,14 @@ std::optional<std::vector<std::uint64_t>> KeysOf(Column column, std::string_view
 /// The rows (ascending) that hold every pair of `keys`, as far as it pays to
 /// narrow them: the rarest list, intersected with the next rarest ones while
 /// they are not much longer than what is left. A superset of the matches.
-Expected<LookupArray<std::int64_t>> Candidates(Connection& connection,
-                                               const std::vector<std::uint64_t>& keys);
+/// nullopt when a list read is not what the import wrote: its rowids do not
+/// rise, leave [low, high] (main's rowids) or disagree with its row count.
+Expected<std::optional<LookupArray<std::int64_t>>> Candidates(
+    Connection& connection, const std::vector<std::uint64_t>& keys, std::int64_t low,
+    std::int64_t high);
+
+/// Whether every list passes the checks of Candidates.
+Expected<bool> ListsInStep(Connection& connection, std::int64_t low, std::int64_t high);
 
 }  // namespace bigram_index
 }  // namespace torvik

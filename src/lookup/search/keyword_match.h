@@ -17,7 +17,7 @@ namespace torvik {
 /// either case as the unmasked text would. Both the scan and the index's
 /// candidates are decided by it.
 class KeywordMatch {
-public:
+  public:
     /// The match for a masked keyword (non-empty, trimmed before masking).
     explicit KeywordMatch(std::u16string_view maskedKeyword);
 
@@ -29,7 +29,7 @@ public:
     /// an index may propose candidates from it.
     const std::optional<std::string>& needle() const { return m_needle; }
 
-private:
+  private:
     enum class Kind { Literal, AnyRun, AnyOne };
     struct Piece {
         Kind kind;
@@ -39,7 +39,7 @@ private:
 
     // Tells whether eight bytes may hold one of two byte values.
     class ByteSet {
-    public:
+      public:
         ByteSet() = default;
         ByteSet(std::uint8_t a, std::uint8_t b) : m_a(kOnes * a), m_b(kOnes * b) {}
         bool mayHold(const unsigned char* eight) const {
@@ -48,7 +48,7 @@ private:
             return HasZeroByte(word ^ m_a) || HasZeroByte(word ^ m_b);
         }
 
-    private:
+      private:
         static constexpr std::uint64_t kOnes = 0x0101010101010101ull;
         static bool HasZeroByte(std::uint64_t w) { return ((w - kOnes) & ~w & (kOnes << 7)) != 0; }
         std::uint64_t m_a = 0;

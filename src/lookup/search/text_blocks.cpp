@@ -49,6 +49,13 @@ inline bool SkipText(const std::uint8_t*& at, const std::uint8_t* end) {
     return true;
 }
 
+// The rowid after `rowid` by a gap, as the import wrote it: false when the
+// gap is zero or the sum leaves the 64-bit range.
+inline bool Advance(std::int64_t& rowid, std::uint64_t gap) {
+    return gap != 0 && gap <= static_cast<std::uint64_t>(INT64_MAX) &&
+           !__builtin_add_overflow(rowid, static_cast<std::int64_t>(gap), &rowid);
+}
+
 }  // namespace
 
 Expected<Writer> Writer::Open(Connection& connection) {
@@ -74,7 +81,8 @@ Expected<void> Writer::add(const Row& row) {
     // itself, zigzagged), then en and cn.
     m_record.clear();
     varint::Put(m_record, m_block.empty() ? varint::ZigZag(row.rowid)
-                                          : static_cast<std::uint64_t>(row.rowid - m_last));
+                                          : static_cast<std::uint64_t>(row.rowid) -
+                                                static_cast<std::uint64_t>(m_last));
     PutText(m_record, row.en);
     PutText(m_record, row.cn);
     if (!m_block.empty() && m_block.size() + m_record.size() > m_blockBytes) {
@@ -101,64 +109,98 @@ Expected<void> Writer::flush() {
     return {};
 }
 
-Expected<Reader> Reader::Open(Connection& connection) {
+Expected<Reader> Reader::Open(Connection& connection, std::int64_t low, std::int64_t high) {
     auto seek = Statement::Prepare(
         connection, "SELECT last, rows FROM main_blocks WHERE last >= ?1 ORDER BY last");
     if (!seek) return seek.error();
-    return Reader(std::move(*seek));
+    return Reader(std::move(*seek), low, high);
 }
 
 Expected<bool> Reader::seek(std::int64_t rowid) {
+    inStep();  // before the blob goes
     m_seek.reset();
     m_seek.bind(1, rowid);
+    m_follows = false;
     return load(m_seek.step());
 }
 
-Expected<bool> Reader::nextBlock() { return load(m_seek.step()); }
+Expected<bool> Reader::nextBlock() {
+    inStep();
+    return load(m_seek.step());
+}
+
+bool Reader::inStep() {
+    for (Row row; next(row);) {
+    }
+    return !m_broken;
+}
 
 Expected<bool> Reader::load(Expected<bool> stepped) {
     m_at = m_end = nullptr;
     if (!stepped || !*stepped) return stepped;
+    m_hasPrevious = m_follows;
+    m_previousLast = m_blockLast;
     m_blockLast = m_seek.integer(0);
+    m_ceiling = std::min(m_blockLast, m_high);
     const std::string_view rows = m_seek.blob(1);
     m_at = reinterpret_cast<const std::uint8_t*>(rows.data());
     m_end = m_at + rows.size();
     m_started = false;
+    m_ended = false;
+    m_follows = true;
     return true;
 }
 
-bool Reader::next(Row& row) {
-    const std::uint8_t* at = m_at;
-    std::uint64_t gap = 0;
-    if (!varint::Get(at, m_end, gap) || !GetText(at, m_end, row.en) ||
-        !GetText(at, m_end, row.cn)) {
-        m_at = m_end;
+bool Reader::fail() {
+    m_broken = true;
+    m_ended = true;
+    m_at = m_end;
+    return false;
+}
+
+// The next row's rowid from its gap, checked; false when the block is broken.
+// Rows rise, so only the first is held against the low end. Works on the
+// caller's copies, which stay in registers.
+inline bool Reader::advance(std::uint64_t gap, std::int64_t& id, bool& started) const {
+    if (!started) {
+        id = varint::UnZigZag(gap);
+        if ((m_hasPrevious && id <= m_previousLast) || id < m_low) return false;
+        started = true;
+    } else if (!Advance(id, gap)) {
         return false;
     }
-    m_at = at;
-    m_rowid = m_started ? m_rowid + static_cast<std::int64_t>(gap) : varint::UnZigZag(gap);
-    m_started = true;
-    row.rowid = m_rowid;
-    return true;
+    return id <= m_ceiling;
 }
 
+void Reader::endOfBlock() {
+    if (m_ended) return;
+    m_ended = true;
+    if (!m_started || m_rowid != m_blockLast) m_broken = true;
+}
+
+bool Reader::next(Row& row) { return nextFrom(INT64_MIN, row); }
+
 bool Reader::nextFrom(std::int64_t rowid, Row& row) {
-    for (const std::uint8_t* at = m_at; at < m_end;) {
-        const std::uint8_t* record = at;
+    const std::uint8_t* at = m_at;
+    const std::uint8_t* const end = m_end;
+    std::int64_t id = m_rowid;
+    bool started = m_started;
+    while (at < end) {
         std::uint64_t gap = 0;
-        if (!varint::Get(at, m_end, gap)) break;
-        const std::int64_t id =
-            m_started ? m_rowid + static_cast<std::int64_t>(gap) : varint::UnZigZag(gap);
+        if (!varint::Get(at, end, gap) || !advance(gap, id, started)) return fail();
         if (id >= rowid) {
-            m_at = record;
-            return next(row);
+            if (!GetText(at, end, row.en) || !GetText(at, end, row.cn)) return fail();
+            m_at = at;
+            m_rowid = row.rowid = id;
+            m_started = true;
+            return true;
         }
-        if (!SkipText(at, m_end) || !SkipText(at, m_end)) break;
-        m_at = at;
-        m_rowid = id;
-        m_started = true;
+        if (!SkipText(at, end) || !SkipText(at, end)) return fail();
     }
-    m_at = m_end;
+    m_at = at;
+    m_rowid = id;
+    m_started = started;
+    endOfBlock();
     return false;
 }
 

@@ -30,14 +30,14 @@ struct Row {
 
 /// Packs rows given in ascending rowid order into new blocks.
 class Writer {
-public:
+  public:
     /// Creates the table when missing.
     static Expected<Writer> Open(Connection& connection);
     Expected<void> add(const Row& row);
     /// Writes the last, partly filled block.
     Expected<void> finish();
 
-private:
+  private:
     Writer(Statement insert, std::size_t blockBytes)
         : m_insert(std::move(insert)), m_blockBytes(blockBytes) {}
     Expected<void> flush();
@@ -51,16 +51,24 @@ private:
 };
 
 /// Walks the rows of the blocks in rowid order, or only the blocks that hold
-/// given rows.
+/// given rows. Each block is checked as it is read, and read to its end
+/// before the reader leaves it: its rows must rise, from past the block
+/// before it (when the reader came from there) to exactly the block's last,
+/// within [low, high], and its texts must fill it exactly. Rows read from a
+/// block that then fails are void; inStep() says so.
 class Reader {
-public:
-    static Expected<Reader> Open(Connection& connection);
+  public:
+    static Expected<Reader> Open(Connection& connection, std::int64_t low = INT64_MIN,
+                                 std::int64_t high = INT64_MAX);
 
     /// Moves to the first block holding a row at or after `rowid`; false when
     /// there is none. The block's rows are then read with next().
     Expected<bool> seek(std::int64_t rowid);
     /// Moves to the block after the current one; false at the end.
     Expected<bool> nextBlock();
+    /// Checks the rest of the current block; false when any block read so far
+    /// is not what an import wrote.
+    bool inStep();
     /// The current block's next row; false when it has no more. Valid until
     /// the reader moves to another block.
     bool next(Row& row);
@@ -70,16 +78,28 @@ public:
     /// The last rowid the current block holds.
     std::int64_t blockLast() const { return m_blockLast; }
 
-private:
-    explicit Reader(Statement seek) : m_seek(std::move(seek)) {}
+  private:
+    Reader(Statement seek, std::int64_t low, std::int64_t high)
+        : m_seek(std::move(seek)), m_low(low), m_high(high) {}
     Expected<bool> load(Expected<bool> stepped);
+    bool advance(std::uint64_t gap, std::int64_t& id, bool& started) const;
+    bool fail();
+    void endOfBlock();
 
     Statement m_seek;
+    std::int64_t m_low;
+    std::int64_t m_high;
+    bool m_follows = false;  // the next block loaded comes right after the current one
+    bool m_hasPrevious = false;
+    bool m_broken = false;
     const std::uint8_t* m_at = nullptr;
     const std::uint8_t* m_end = nullptr;
     std::int64_t m_rowid = 0;
+    std::int64_t m_previousLast = 0;
     std::int64_t m_blockLast = 0;
+    std::int64_t m_ceiling = 0;  // no row of the current block lies above
     bool m_started = false;
+    bool m_ended = true;
 };
 
 }  // namespace text_blocks

@@ -10,12 +10,12 @@
 #include <cctype>
 #include <cerrno>
 #include <cstdio>
+#include <string>
 
 #include "base/safe_file.h"
 
 namespace torvik {
 namespace {
-
 
 bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
     return text.size() >= prefix.size() &&
@@ -78,9 +78,15 @@ std::string ImmutableUri(const std::string& path) {
     return uri + "?immutable=1";
 }
 
-std::string ReasonFor(sqlite3* db) {
+std::string ReasonFor(sqlite3* db, std::chrono::milliseconds budget) {
     const int code = sqlite3_extended_errcode(db);
     switch (code & 0xFF) {
+        case SQLITE_INTERRUPT:
+            if (budget.count() < 0) return "已中断";
+            return "查询超过 " + std::to_string((budget.count() + 999) / 1000) +
+                   " 秒仍未完成，已停止；词典文件可能已损坏或经过特意构造";
+        case SQLITE_TOOBIG:
+            return "数据过大，超过 " + std::to_string(kLengthLimit >> 20) + " MB 的上限";
         case SQLITE_NOMEM:
             return "内存不足";
         case SQLITE_FULL:
@@ -106,8 +112,8 @@ std::string ReasonFor(sqlite3* db) {
 }
 
 // "reason：SQLite's own words", or only the latter where we have no reason.
-std::string Describe(sqlite3* db) {
-    const std::string reason = ReasonFor(db);
+std::string Describe(sqlite3* db, std::chrono::milliseconds budget) {
+    const std::string reason = ReasonFor(db, budget);
     const std::string detail = sqlite3_errmsg(db);
     return reason.empty() ? detail : reason + "：" + detail;
 }
@@ -144,6 +150,14 @@ Expected<Connection> Connection::Open(const std::string& path, Mode mode) {
             if (auto set = connection.Execute(pragma); !set) return set.error();
         }
     }
+    // A received file is data, never code: no view, trigger or schema
+    // function of its own runs, and no value of it grows past the limit.
+    // After the pragmas above: defensive mode refuses journal_mode=OFF.
+    sqlite3_db_config(db, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
+    sqlite3_db_config(db, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
+    sqlite3_db_config(db, SQLITE_DBCONFIG_ENABLE_VIEW, 0, nullptr);
+    sqlite3_db_config(db, SQLITE_DBCONFIG_ENABLE_TRIGGER, 0, nullptr);
+    sqlite3_limit(db, SQLITE_LIMIT_LENGTH, kLengthLimit);
     // A file that is not a database only shows on the first read.
     sqlite3_stmt* probe = nullptr;
     int step = sqlite3_prepare_v2(db, "SELECT count(*) FROM sqlite_master", -1, &probe, nullptr);
@@ -197,15 +211,31 @@ Expected<void> Connection::Create(const std::string& path, std::string_view tabl
 }
 
 Connection::Connection(Connection&& other) noexcept
-    : m_db(std::exchange(other.m_db, nullptr)), m_path(std::move(other.m_path)) {}
+    : m_db(std::exchange(other.m_db, nullptr)),
+      m_path(std::move(other.m_path)),
+      m_budget(std::move(other.m_budget)) {}
 
 Connection& Connection::operator=(Connection&& other) noexcept {
     if (this != &other) {
         if (m_db) sqlite3_close_v2(m_db);
         m_db = std::exchange(other.m_db, nullptr);
         m_path = std::move(other.m_path);
+        m_budget = std::move(other.m_budget);
     }
     return *this;
+}
+
+void Connection::limitTime(std::chrono::milliseconds budget) {
+    if (!m_db) return;
+    m_budget = std::make_unique<Budget>(Budget{std::chrono::steady_clock::now() + budget, budget});
+    // Every thousand steps of SQLite's machine: a few microseconds apart,
+    // the clock read costs nothing measurable.
+    sqlite3_progress_handler(
+        m_db, 1000,
+        [](void* budget) -> int {
+            return std::chrono::steady_clock::now() > static_cast<Budget*>(budget)->deadline;
+        },
+        m_budget.get());
 }
 
 Connection::~Connection() {
@@ -214,7 +244,7 @@ Connection::~Connection() {
 
 Error Connection::errorFor(std::string_view what) const {
     if (!m_db) return Error{std::string(what) + "：" + m_path + "（内存不足）"};
-    return Error{std::string(what) + "：" + m_path + "（" + Describe(m_db) + "）"};
+    return Error{std::string(what) + "：" + m_path + "（" + Describe(m_db, budget()) + "）"};
 }
 
 Expected<void> Connection::Close() {
@@ -265,9 +295,10 @@ Expected<void> CheckDictionaryTable(Connection& connection, std::string_view tab
     return {};
 }
 
-Expected<Connection> OpenDictionary(const std::string& path) {
+Expected<Connection> OpenDictionary(const std::string& path, std::chrono::milliseconds budget) {
     auto connection = Connection::Open(path, Connection::Mode::ReadOnly);
     if (!connection) return connection.error();
+    connection->limitTime(budget);
     if (auto checked = CheckDictionaryTable(*connection, "main"); !checked) return checked.error();
     return connection;
 }
@@ -298,17 +329,20 @@ Expected<Statement> Statement::Prepare(Connection& connection, std::string_view 
                            nullptr) != SQLITE_OK) {
         return connection.errorFor("词典数据库操作失败");
     }
-    return Statement(stmt, connection.path());
+    return Statement(stmt, connection.path(), connection.budget());
 }
 
 Statement::Statement(Statement&& other) noexcept
-    : m_stmt(std::exchange(other.m_stmt, nullptr)), m_path(std::move(other.m_path)) {}
+    : m_stmt(std::exchange(other.m_stmt, nullptr)),
+      m_path(std::move(other.m_path)),
+      m_budget(other.m_budget) {}
 
 Statement& Statement::operator=(Statement&& other) noexcept {
     if (this != &other) {
         if (m_stmt) sqlite3_finalize(m_stmt);
         m_stmt = std::exchange(other.m_stmt, nullptr);
         m_path = std::move(other.m_path);
+        m_budget = other.m_budget;
     }
     return *this;
 }
@@ -318,8 +352,8 @@ Statement::~Statement() {
 }
 
 Error Statement::failure(std::string_view what) const {
-    return Error{std::string(what) + "：" + m_path + "（" + Describe(sqlite3_db_handle(m_stmt)) +
-                 "）"};
+    return Error{std::string(what) + "：" + m_path + "（" +
+                 Describe(sqlite3_db_handle(m_stmt), m_budget) + "）"};
 }
 
 void Statement::bind(int index, std::int64_t value) { sqlite3_bind_int64(m_stmt, index, value); }

@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <chrono>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -23,12 +25,20 @@ Expected<void> CheckDictionaryTable(Connection& connection, std::string_view tab
 /// says which of missing, no permission or not a regular file it is.
 Expected<void> CheckDatabaseFile(const std::string& path);
 
-/// Opens a dictionary for reading (Mode::ReadOnly) and checks its table main.
-Expected<Connection> OpenDictionary(const std::string& path);
+/// Opens a dictionary for reading (Mode::ReadOnly), gives it `budget` (see
+/// Connection::limitTime) and checks its table main.
+Expected<Connection> OpenDictionary(const std::string& path, std::chrono::milliseconds budget);
+
+/// The longest text, blob or row any connection reads or writes. The largest
+/// real ones in the 209k-row default dictionary: a pair list of 60 KB, a block
+/// of 4 KB, a row of 400 bytes; 16 MiB leaves room for dictionaries a hundred
+/// times larger. A file that claims more is refused as too big instead of
+/// filling the memory.
+inline constexpr int kLengthLimit = 16 << 20;
 
 /// An open database file. Move-only; closing happens when it is destroyed.
 class Connection {
-public:
+  public:
     enum class Mode {
         /// Readers: the file is taken as unchanging (writers replace it whole,
         /// never in place), so a reader takes no lock, waits for none and
@@ -42,7 +52,9 @@ public:
 
     /// Opens an existing regular file; never creates one. Errors name the path
     /// and say why: missing, no permission, not a regular file, locked, not a
-    /// database.
+    /// database. The file's own SQL never runs: its views are refused, its
+    /// triggers never fire, its schema is not trusted (SQLite's defensive
+    /// mode), and no value may exceed kLengthLimit.
     static Expected<Connection> Open(const std::string& path, Mode mode);
 
     /// Creates a new database file holding an empty table `table` with the text
@@ -54,6 +66,10 @@ public:
     Connection& operator=(Connection&&) noexcept;
     ~Connection();
 
+    /// From now on, any statement still running `budget` from now stops and
+    /// fails with a message saying the lookup took too long.
+    void limitTime(std::chrono::milliseconds budget);
+
     /// Runs SQL that returns no rows (BEGIN, COMMIT, ROLLBACK, DDL).
     Expected<void> Execute(std::string_view sql);
 
@@ -61,22 +77,32 @@ public:
     Expected<void> Close();
 
     const std::string& path() const { return m_path; }
+    /// The time limitTime gave, negative for none.
+    std::chrono::milliseconds budget() const {
+        return m_budget ? m_budget->length : std::chrono::milliseconds(-1);
+    }
     sqlite3* handle() const { return m_db; }
 
     /// "what：path（reason）" for the connection's last failure.
     Error errorFor(std::string_view what) const;
 
-private:
+  private:
     Connection(sqlite3* db, std::string path) : m_db(db), m_path(std::move(path)) {}
+
+    struct Budget {
+        std::chrono::steady_clock::time_point deadline;
+        std::chrono::milliseconds length;
+    };
 
     sqlite3* m_db = nullptr;
     std::string m_path;
+    std::unique_ptr<Budget> m_budget;  // where SQLite's progress handler finds it
 };
 
 /// One prepared SQL statement: parameters bound by number (?1, ?2, ...),
 /// columns read by index. Move-only; finalized when destroyed.
 class Statement {
-public:
+  public:
     /// Prepares `sql` on the connection; the error names the database.
     static Expected<Statement> Prepare(Connection& connection, std::string_view sql);
 
@@ -108,11 +134,13 @@ public:
     /// A column as UTF-16 text, as the store converts it; NULL reads as "".
     std::u16string text16(int column) const;
 
-private:
-    Statement(sqlite3_stmt* stmt, std::string path) : m_stmt(stmt), m_path(std::move(path)) {}
+  private:
+    Statement(sqlite3_stmt* stmt, std::string path, std::chrono::milliseconds budget)
+        : m_stmt(stmt), m_path(std::move(path)), m_budget(budget) {}
     Error failure(std::string_view what) const;
     sqlite3_stmt* m_stmt = nullptr;
     std::string m_path;
+    std::chrono::milliseconds m_budget;  // the connection's time limit, negative for none
 };
 
 /// "INSERT INTO table (en, cn) VALUES (?1, ?2)" prepared, for adding rows;

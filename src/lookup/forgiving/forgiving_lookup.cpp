@@ -41,7 +41,7 @@ Expected<std::optional<ForgivingResult>> LookUpForgiving(std::string_view appFol
     if (candidates.empty()) return asTyped();
     // One open dictionary for every candidate: most are no entry, and each
     // costs a search, not an open.
-    auto connection = OpenDictionary(DictionaryPath(appFolder));
+    auto connection = OpenDictionary(DictionaryPath(appFolder), kLookupBudget);
     if (!connection) return connection.error();
     for (const Candidate& candidate : candidates) {
         auto found = LookUpIn(*connection, candidate.term);

@@ -57,12 +57,6 @@ class HitCollector : public RowSink {
 
 namespace {
 
-// A lookup that runs longer stops with a message: only a file made to stall
-// it gets near. The slowest honest lookup measured, " e" on the 209k-row
-// default dictionary read without its search structures, took 67 ms whole
-// process (2 shared cores, load 3); 5 s leaves room for a dictionary ten times
-// larger on a machine five times slower, and keeps the window's wait short.
-constexpr std::chrono::milliseconds kLookupBudget{5000};
 
 // SQLite's page cache for lookups: a few dozen slots of the largest page
 // size, in memory of its own on a transparent huge page where the system

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <iosfwd>
@@ -55,6 +56,14 @@ void WriteHitLines(const HitList& hits, std::ostream& out);
 /// even for a declined keyword.
 Expected<std::optional<HitList>> LookUpLocal(std::string_view appFolder,
                                              std::u16string_view keyword);
+
+/// A lookup that runs longer stops with a message: only a file made to stall
+/// it gets near. The slowest honest lookup measured, " e" on the 209k-row
+/// default dictionary read without its search structures, took 67 ms whole
+/// process (2 shared cores, load 3); 5 s leaves room for a dictionary ten
+/// times larger on a machine five times slower, and keeps the window's wait
+/// short.
+inline constexpr std::chrono::milliseconds kLookupBudget{5000};
 
 /// LookUpLocal in a dictionary already open (OpenDictionary), for callers
 /// that look several keywords up in one.

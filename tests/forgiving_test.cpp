@@ -87,6 +87,7 @@ protected:
                                            {u"bearing", u"轴承"},
                                            {u"lock nut", u"锁紧螺母"},
                                            {u"section steel", u"型钢"},
+                                           {u"O-ring", u"O形圈"},
                                            {u"gears", u"齿轮组"}},
                             /*indexed=*/true);
     }
@@ -134,6 +135,15 @@ TEST_F(Forgiving, AnotherFormIsLookedUpOnlyWhereTheKeywordIsNoEntry) {
         ASSERT_TRUE(meant && *meant);
         EXPECT_EQ(texts((*forgiving)->hits), texts(**meant)) << name;
     }
+    // A Chinese term that begins with a Latin letter is found on its own side.
+    auto oRing = LookUpForgiving(m_dir.path(), u"O形圈");
+    ASSERT_TRUE(oRing && *oRing);
+    EXPECT_FALSE((*oRing)->lookedUp);
+    EXPECT_EQ(texts((*oRing)->hits), std::vector<std::u16string>{u"O形圈:O-ring"});
+    auto oRingVariant = LookUpForgiving(m_dir.path(), u"O型圈");
+    ASSERT_TRUE(oRingVariant && *oRingVariant);
+    EXPECT_EQ((*oRingVariant)->lookedUp, u"O形圈");
+
     auto declined = LookUpForgiving(m_dir.path(), u"a");
     ASSERT_TRUE(declined);
     EXPECT_FALSE(*declined);

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "forgiving/forgiving_lookup.h"
 
+#include <algorithm>
+
 #include "base/app_folder.h"
 #include "base/text.h"
 #include "forgiving/word_forms.h"
@@ -32,6 +34,12 @@ Expected<std::optional<ForgivingResult>> LookUpForgiving(std::string_view appFol
         RedirectReason reason;
     };
     std::vector<Candidate> candidates;
+    // A term such as O形圈 or V带 begins with a Latin letter, so the lookup
+    // searched its English side; it belongs to the Chinese one.
+    const bool chineseAfterLatin =
+        trimmed.front() <= u'~' &&
+        std::any_of(trimmed.begin(), trimmed.end(), [](char16_t c) { return c >= 0x2E80; });
+    if (chineseAfterLatin) candidates.push_back({std::u16string(trimmed), RedirectReason::Variant});
     for (auto& base : forms::InflectionBases(trimmed)) {
         candidates.push_back({std::move(base), RedirectReason::Inflection});
     }
@@ -44,9 +52,14 @@ Expected<std::optional<ForgivingResult>> LookUpForgiving(std::string_view appFol
     auto connection = OpenDictionary(DictionaryPath(appFolder), kLookupBudget);
     if (!connection) return connection.error();
     for (const Candidate& candidate : candidates) {
-        auto found = LookUpIn(*connection, candidate.term);
+        auto found = LookUpIn(*connection, candidate.term,
+                              chineseAfterLatin ? SearchSide::Chinese : SearchSide::ByFirstCharacter);
         if (!found) return found.error();
         if (*found && IsEntry(**found)) {
+            // The keyword itself, on its own side: nothing else was looked up.
+            if (candidate.term == trimmed) {
+                return std::optional<ForgivingResult>(ForgivingResult{std::move(**found), std::nullopt});
+            }
             return std::optional<ForgivingResult>(
                 ForgivingResult{std::move(**found), candidate.term, candidate.reason});
         }

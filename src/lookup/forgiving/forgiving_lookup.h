@@ -24,7 +24,9 @@ struct ForgivingResult {
 /// LookUpLocal, and where the typed keyword is no entry of its own (no hit's
 /// searched term equals it, ASCII case folded) but another form of it is (an
 /// inflection's base, a spacing or hyphen variant, a Chinese variant
-/// character), the hits of that form instead. Where the keyword is an entry,
+/// character), the hits of that form instead. A Chinese term that begins with
+/// a Latin letter (O形圈, V带), searched on the English side by its first
+/// character, is looked up on the Chinese side as itself. Where the keyword is an entry,
 /// or no other form is, the result is exactly LookUpLocal's. nullopt when the
 /// keyword is declined.
 Expected<std::optional<ForgivingResult>> LookUpForgiving(std::string_view appFolder,

@@ -135,14 +135,14 @@ Expected<std::optional<HitList>> LookUpLocal(std::string_view appFolder,
     return Error{"内存不足，无法完成查询：" + DictionaryPath(appFolder)};
 }
 
-Expected<std::optional<HitList>> LookUpIn(Connection& connection,
-                                          std::u16string_view keyword) try {
+Expected<std::optional<HitList>> LookUpIn(Connection& connection, std::u16string_view keyword,
+                                          SearchSide side) try {
     if (keyword.size() < 2) return std::optional<HitList>();
     const std::u16string_view trimmed = TrimSpaces(keyword);
     // All spaces: nothing to search for, and no length to score against.
     if (trimmed.empty()) return std::optional<HitList>();
 
-    const bool chinese = trimmed.front() > u'~';
+    const bool chinese = side == SearchSide::Chinese || trimmed.front() > u'~';
     HitCollector hits(trimmed.size());
     if (auto found =
             FindRows(connection, chinese ? "cn" : "en", MaskText(trimmed, ShiftAmount), hits);

@@ -65,8 +65,13 @@ Expected<std::optional<HitList>> LookUpLocal(std::string_view appFolder,
 /// short.
 inline constexpr std::chrono::milliseconds kLookupBudget{5000};
 
+/// Which column a keyword is searched in: as its first character chooses
+/// (an ASCII character up to "~" the English one), or the Chinese one.
+enum class SearchSide { ByFirstCharacter, Chinese };
+
 /// LookUpLocal in a dictionary already open (OpenDictionary), for callers
-/// that look several keywords up in one.
-Expected<std::optional<HitList>> LookUpIn(Connection& connection, std::u16string_view keyword);
+/// that look several keywords up in one, or search a side of their choice.
+Expected<std::optional<HitList>> LookUpIn(Connection& connection, std::u16string_view keyword,
+                                          SearchSide side = SearchSide::ByFirstCharacter);
 
 }  // namespace torvik

@@ -3,7 +3,6 @@
 
 #include <algorithm>
 
-#include "base/app_folder.h"
 #include "base/text.h"
 #include "forgiving/word_forms.h"
 #include "store/store.h"
@@ -20,7 +19,10 @@ bool IsEntry(const HitList& hits) { return !hits.empty() && hits.score(0) == 1.0
 
 Expected<std::optional<ForgivingResult>> LookUpForgiving(std::string_view appFolder,
                                                          std::u16string_view keyword) {
-    auto typed = LookUpLocal(appFolder, keyword);
+    // One open dictionary for the keyword and every other form tried.
+    auto connection = OpenForLookup(appFolder);
+    if (!connection) return connection.error();
+    auto typed = LookUpIn(*connection, keyword);
     if (!typed) return typed.error();
     if (!*typed) return std::optional<ForgivingResult>();
     auto asTyped = [&] {
@@ -46,11 +48,6 @@ Expected<std::optional<ForgivingResult>> LookUpForgiving(std::string_view appFol
     for (auto& variant : forms::SpellingVariants(trimmed)) {
         candidates.push_back({std::move(variant), RedirectReason::Variant});
     }
-    if (candidates.empty()) return asTyped();
-    // One open dictionary for every candidate: most are no entry, and each
-    // costs a search, not an open.
-    auto connection = OpenDictionary(DictionaryPath(appFolder), kLookupBudget);
-    if (!connection) return connection.error();
     for (const Candidate& candidate : candidates) {
         auto found = LookUpIn(*connection, candidate.term,
                               chineseAfterLatin ? SearchSide::Chinese : SearchSide::ByFirstCharacter);

@@ -3,7 +3,6 @@
 
 #include <sqlite3.h>
 
-#include <chrono>
 #include <cstring>
 #include <limits>
 #include <memory>
@@ -12,7 +11,6 @@
 
 #include "base/app_folder.h"
 #include "base/text.h"
-#include "codepage/cp936.h"
 #include "codepage/masking.h"
 #include "codepage/stored_text.h"
 #include "codepage/utf8.h"
@@ -56,7 +54,6 @@ class HitCollector : public RowSink {
 };
 
 namespace {
-
 
 // SQLite's page cache for lookups: a few dozen slots of the largest page
 // size, in memory of its own on a transparent huge page where the system
@@ -125,10 +122,14 @@ void WriteHitLines(const HitList& hits, std::ostream& out) {
     out.write(buffer.get(), static_cast<std::streamsize>(used));
 }
 
+Expected<Connection> OpenForLookup(std::string_view appFolder) {
+    LookupPageCache();
+    return OpenDictionary(DictionaryPath(appFolder), kLookupBudget);
+}
+
 Expected<std::optional<HitList>> LookUpLocal(std::string_view appFolder,
                                              std::u16string_view keyword) try {
-    LookupPageCache();
-    auto connection = OpenDictionary(DictionaryPath(appFolder), kLookupBudget);
+    auto connection = OpenForLookup(appFolder);
     if (!connection) return connection.error();
     return LookUpIn(*connection, keyword);
 } catch (const std::bad_alloc&) {

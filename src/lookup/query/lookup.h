@@ -69,7 +69,11 @@ inline constexpr std::chrono::milliseconds kLookupBudget{5000};
 /// (an ASCII character up to "~" the English one), or the Chinese one.
 enum class SearchSide { ByFirstCharacter, Chinese };
 
-/// LookUpLocal in a dictionary already open (OpenDictionary), for callers
+/// appFolder's data/dict.mdb opened as LookUpLocal opens it: read-only, with
+/// the lookup's page cache and kLookupBudget.
+Expected<Connection> OpenForLookup(std::string_view appFolder);
+
+/// LookUpLocal in a dictionary already open (OpenForLookup), for callers
 /// that look several keywords up in one, or search a side of their choice.
 Expected<std::optional<HitList>> LookUpIn(Connection& connection, std::u16string_view keyword,
                                           SearchSide side = SearchSide::ByFirstCharacter);

@@ -265,8 +265,8 @@ TEST(LookUpIndex, RowsTheIndexLacksAreStillFound) {
         ASSERT_TRUE(insert);
         const std::u16string en = MaskText(u"worm gear", ShiftAmount);
         const std::u16string cn = MaskText(u"蜗轮", ShiftAmount);
-        insert->bindText(1, std::u16string_view(en));
-        insert->bindText(2, std::u16string_view(cn));
+        insert->bindText(1, en);
+        insert->bindText(2, cn);
         ASSERT_TRUE(insert->run());
     }
     auto before = LookUpLocal(dir.path(), u"gear");

@@ -70,8 +70,8 @@ TEST(Store, RowsComeBackInTheOrderAddedAndSurviveUnchanged) {
         auto insert = PrepareRowInsert(*connection, "main");
         ASSERT_TRUE(insert);
         for (std::size_t i = 0; i < texts.size(); ++i) {
-            insert->bindText(1, std::u16string_view(texts[i]));
-            insert->bindText(2, std::u16string_view(texts[texts.size() - 1 - i]));
+            insert->bindText(1, texts[i]);
+            insert->bindText(2, texts[texts.size() - 1 - i]);
             ASSERT_TRUE(insert->run());
         }
     }
@@ -91,7 +91,7 @@ TEST(Store, RowsComeBackInTheOrderAddedAndSurviveUnchanged) {
 
     auto none = Statement::Prepare(*connection, "select * from main where en = ?1");
     ASSERT_TRUE(none);
-    none->bindText(1, std::u16string_view(u"nothing"));
+    none->bindText(1, u"nothing");
     auto noRow = none->step();
     ASSERT_TRUE(noRow);
     EXPECT_FALSE(*noRow);
@@ -105,7 +105,7 @@ TEST(Store, ReadOnlyConnectionCannotWrite) {
     ASSERT_TRUE(connection);
     auto insert = PrepareRowInsert(*connection, "main");
     ASSERT_TRUE(insert);
-    insert->bindText(1, std::u16string_view(u"x"));
+    insert->bindText(1, u"x");
     auto stored = insert->run();
     ASSERT_FALSE(stored);
     EXPECT_NE(stored.error().message.find(path), std::string::npos);

@@ -66,8 +66,8 @@ void MakeDictionary(const std::string& path, const Rows& rows, bool indexed) {
     for (const auto& [en, cn] : rows) {
         const std::u16string maskedEn = MaskText(en, ShiftAmount);
         const std::u16string maskedCn = MaskText(cn, ShiftAmount);
-        insert->bindText(1, std::u16string_view(maskedEn));
-        insert->bindText(2, std::u16string_view(maskedCn));
+        insert->bindText(1, maskedEn);
+        insert->bindText(2, maskedCn);
         Require(insert->run());
     }
     if (indexed) Require(UpdateSearchIndex(*connection, 0));

@@ -39,19 +39,20 @@ std::optional<char16_t> CharOf(std::int16_t code) {
 Expected<std::string> Encode(std::u16string_view text, bool htmlFallback) {
     std::string out;
     out.reserve(text.size() * 2);
-    for (std::size_t i = 0; i < text.size(); ++i) {
+    for (std::size_t i = 0; i < text.size();) {
         const char16_t unit = text[i];
         if (unit < 0x80) {
             out += static_cast<char>(unit);
+            ++i;
             continue;
         }
         if (const auto code = CodeOf(unit)) {
             char bytes[2];
             out.append(bytes, BytesOf(*code, bytes));
+            ++i;
             continue;
         }
         char32_t cp = utf8::NextUtf16(text, i);
-        --i;  // the loop moves past the character
         if (!htmlFallback) {
             return Error{"代码页 936 无法表示字符 U+" + [&] {
                 char hex[16];

@@ -103,7 +103,8 @@ bool EndsConsonantVowelConsonant(std::u16string_view w) {
 
 class Bases {
 public:
-    Bases(std::u16string_view prefix, std::u16string_view word) : m_prefix(prefix), m_word(word) {
+    Bases(std::u16string_view prefix, std::u16string_view word)
+        : m_prefix(prefix), m_word(word), m_keyword(std::u16string(prefix) + std::u16string(word)) {
         for (char16_t c : word) m_lower += Lower(c);
     }
 
@@ -113,12 +114,13 @@ public:
     }
     // The word less `cut` letters, plus `added`.
     void add(std::size_t cut, std::u16string_view added = {}) {
-        std::u16string base(m_prefix);
-        base.append(m_word.substr(0, m_word.size() - cut));
-        base.append(added);
-        if (base != std::u16string(m_prefix) + std::u16string(m_word) &&
-            std::find(m_out.begin(), m_out.end(), base) == m_out.end()) {
-            m_out.push_back(std::move(base));
+        addWhole(std::u16string(m_word.substr(0, m_word.size() - cut)) + std::u16string(added));
+    }
+    // The prefix and `base`, unless that is the keyword itself or proposed already.
+    void addWhole(std::u16string_view base) {
+        std::u16string whole = std::u16string(m_prefix) + std::u16string(base);
+        if (whole != m_keyword && std::find(m_out.begin(), m_out.end(), whole) == m_out.end()) {
+            m_out.push_back(std::move(whole));
         }
     }
     // The base an ending of `cut` letters leaves: the stem, and the stem with
@@ -141,16 +143,11 @@ public:
     }
     const std::u16string& lower() const { return m_lower; }
     std::vector<std::u16string> take() && { return std::move(m_out); }
-    void addWhole(std::u16string_view base) {
-        std::u16string whole = std::u16string(m_prefix) + std::u16string(base);
-        if (std::find(m_out.begin(), m_out.end(), whole) == m_out.end()) {
-            m_out.push_back(std::move(whole));
-        }
-    }
 
 private:
     std::u16string_view m_prefix;
     std::u16string_view m_word;
+    std::u16string m_keyword;
     std::u16string m_lower;
     std::vector<std::u16string> m_out;
 };

@@ -264,7 +264,7 @@ Expected<void> CheckDictionaryTable(Connection& connection, std::string_view tab
     auto found = Statement::Prepare(
         connection, "select type, rootpage from sqlite_master where name = ?1 collate nocase");
     if (!found) return found.error();
-    found->bindText(1, std::string_view(name));
+    found->bindText(1, name);
     auto row = found->step();
     if (!row) return row.error();
     if (!*row) return Error{"词典数据库中没有表 " + name + "：" + path};
@@ -279,7 +279,7 @@ Expected<void> CheckDictionaryTable(Connection& connection, std::string_view tab
     }
     auto columns = Statement::Prepare(connection, "select name from pragma_table_info(?1)");
     if (!columns) return columns.error();
-    columns->bindText(1, std::string_view(name));
+    columns->bindText(1, name);
     bool hasEn = false, hasCn = false;
     for (;;) {
         auto next = columns->step();

@@ -318,8 +318,8 @@ Expected<ImportSummary> AddRows(Connection& connection, const std::vector<std::s
                 english = entry.english;
                 chinese = entry.chinese;
             }
-            insert->bindText(1, std::u16string_view(english));
-            insert->bindText(2, std::u16string_view(chinese));
+            insert->bindText(1, english);
+            insert->bindText(2, chinese);
             if (auto stored = insert->run(); !stored) return stored.error();
             ++list.rowsStored;
             summary.lastEntry = std::move(entry);

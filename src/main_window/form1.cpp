@@ -205,6 +205,18 @@ std::u16string Form1::headTemplate() const { return WithCrLf(m_headText->toPlain
 std::u16string Form1::tailTemplate() const { return WithCrLf(m_endText->toPlainText()); }
 std::u16string Form1::linkSnippet() const { return m_postNewWord->text().toStdU16String(); }
 
+void Form1::lookUpTerm(const QString& term) {
+    m_keyWord->setText(term);
+    keyWordKeyDown(Qt::Key_Return);
+}
+
+void Form1::bringToFront() {
+    if (isMinimized()) showNormal();
+    show();
+    raise();
+    activateWindow();
+}
+
 void Form1::form1Load() {
     showWelcomePage();
     // Fixed, so no window manager stretches it: nothing in it is laid out again.

@@ -50,6 +50,11 @@ class Form1 : public QWidget {
     std::u16string tailTemplate() const;
     std::u16string linkSnippet() const;
 
+    /// Puts `term` into the keyword box and looks it up exactly as Enter does.
+    void lookUpTerm(const QString& term);
+    /// Shows the window, restored and raised, and asks for the focus.
+    void bringToFront();
+
   public slots:
     void form1Load();
     void command1Click();

@@ -17,6 +17,7 @@
 #include "message_box.h"
 #include "outside_lookup.h"
 #include "qt_texts.h"
+#include "userdata/user_folder.h"
 
 namespace {
 
@@ -83,6 +84,7 @@ int main(int argc, char* argv[]) {
     // The window shows first; the web engine starts after its first paint.
     services.createView = [] { return new torvik::ui::BrowserView; };
     services.appFolder = torvik::ExecutableFolder();
+    services.userDataFolder = torvik::UserDataFolderPathFromEnvironment();
     const torvik::ui::MessageBoxFn messageBox = [&window](const QString& text) {
         torvik::ui::ApplicationMessageBox(window)(text);
     };

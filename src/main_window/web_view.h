@@ -12,6 +12,8 @@ class WebView {
   public:
     virtual ~WebView() = default;
     virtual void navigate(const QString& target) = 0;
+    /// The text selected in the page, for "查询选中文字"; none by default.
+    virtual QString selection() const { return {}; }
 };
 
 }  // namespace torvik::ui

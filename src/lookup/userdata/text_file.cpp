@@ -83,11 +83,11 @@ Expected<std::vector<std::string>> ReadTextLines(const std::string& path, std::s
     return lines;
 }
 
-Expected<void> WriteWholeFile(const std::string& path, std::string_view bytes) {
+Expected<void> WriteWholeFile(const std::string& path, std::string_view bytes, mode_t mode) {
     const auto failed = [&path](const Error& error) {
         return Error{"无法写入 " + path + "（" + error.message + "）"};
     };
-    auto file = ReplacementFile::Create(path, 0600);
+    auto file = ReplacementFile::Create(path, mode);
     if (!file) return failed(file.error());
     if (auto written = file->Write(bytes); !written) return failed(written.error());
     if (auto committed = file->Commit(); !committed) return failed(committed.error());

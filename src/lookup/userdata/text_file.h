@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <sys/types.h>
+
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -19,7 +21,9 @@ Expected<std::vector<std::string>> ReadTextLines(const std::string& path, std::s
 
 /// Replaces the file at `path` whole with `bytes` (ReplacementFile): a crash
 /// or a full disk leaves the old file as it was. The error names the file.
-Expected<void> WriteWholeFile(const std::string& path, std::string_view bytes);
+/// `mode` is subject to the umask; a user's own data is for that user alone.
+Expected<void> WriteWholeFile(const std::string& path, std::string_view bytes,
+                              mode_t mode = 0600);
 
 /// Whether `text` is strict UTF-8 without control characters (tabs allowed
 /// when `tabs`).

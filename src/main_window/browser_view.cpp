@@ -36,7 +36,9 @@ QUrl BrowserView::UrlFor(const QString& target) {
 QWebEngineView* BrowserView::createWindow(QWebEnginePage::WebWindowType) { return this; }
 
 void BrowserView::contextMenuEvent(QContextMenuEvent* event) {
-    QMenu* menu = createStandardContextMenu();
+    // The engine's items come from the request it made; a menu asked for
+    // otherwise (a key, a test) has only the window's.
+    QMenu* menu = lastContextMenuRequest() ? createStandardContextMenu() : new QMenu(this);
     if (!actions().isEmpty()) {
         menu->addSeparator();
         for (QAction* action : actions()) {

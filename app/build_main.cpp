@@ -77,11 +77,10 @@ int Create(const std::string& path, std::string_view table) {
 
 // FILES: the word lists, then the database.
 int Import(std::vector<std::string> files, torvik::ImportKind kind,
-           torvik::WordListEncoding encoding) {
+           torvik::WordListEncoding encoding, const std::string& readings = {}) {
     const std::string database = files.back();
     files.pop_back();
-    auto summary =
-        torvik::ImportWordLists(files, database, kind, encoding);
+    auto summary = torvik::ImportWordLists(files, database, kind, encoding, readings);
     if (!summary) return Fail(summary.error());
     std::string text;
     if (summary->lists.size() > 1) {
@@ -112,7 +111,7 @@ int Run(int argc, char* argv[]) {
     CLI::App app{"Torvik 字典制作工具；不带参数时打开制作字典窗口\n"};
     torvik::cli::UseChineseHelp(app, "torvik-build");
     app.require_subcommand(1);
-    std::string database, wordList, output, encodingName;
+    std::string database, wordList, output, encodingName, readings;
     std::vector<std::string> files;
     const char* encodingHelp = "词表编码：cp936（默认；UTF-8 的词表会被拒绝）或 utf-8";
     const char* filesHelp = "一个或多个词表，最后是已有的数据库文件";
@@ -125,6 +124,8 @@ int Run(int argc, char* argv[]) {
                                       "把词表掩码后导入数据库的表 main（多个词表在一次导入中，"
                                       "与前面词表相同的词条不再重复存入）");
     import->add_option("--encoding", encodingName, encodingHelp);
+    import->add_option("--readings", readings,
+                       "中文词的读音表（UTF-8，每行“词<TAB>无声调拼音”），用于同音字建议");
     import->add_option("FILES", files, filesHelp)->required()->expected(2, -1);
     auto* importPlain = app.add_subcommand("import-plain", "把词表以明文导入数据库的表 dict");
     importPlain->add_option("--encoding", encodingName, encodingHelp);
@@ -152,7 +153,7 @@ int Run(int argc, char* argv[]) {
 
     if (create->parsed()) return Create(database, torvik::TableFor(torvik::ImportKind::Masked));
     if (createPlain->parsed()) return Create(database, torvik::TableFor(torvik::ImportKind::Plain));
-    if (import->parsed()) return Import(files, torvik::ImportKind::Masked, *encoding);
+    if (import->parsed()) return Import(files, torvik::ImportKind::Masked, *encoding, readings);
     if (importPlain->parsed()) return Import(files, torvik::ImportKind::Plain, *encoding);
     return Convert(wordList, output, *encoding);
 }

@@ -116,8 +116,19 @@ int main(int argc, char** argv) try {
     const std::optional<std::u16string>& lookedUp = (*result)->lookedUp;
     const std::u16string notice =
         lookedUp ? torvik::RedirectNotice(typed, *lookedUp) : std::u16string();
-    // The hits stay alone on standard output; what was looked up instead is said beside them.
-    if (lookedUp && !json) std::cerr << "torvik-lookup: " << torvik::utf8::Encode(notice) << '\n';
+    const std::vector<std::u16string>& suggestions = (*result)->suggestions;
+    // The hits stay alone on standard output; what was looked up instead, or
+    // what the user may have meant, is said beside them.
+    if (!json) {
+        if (lookedUp) std::cerr << "torvik-lookup: " << torvik::utf8::Encode(notice) << '\n';
+        if (!suggestions.empty()) {
+            std::u16string line(torvik::kSuggestionsLead);
+            for (std::size_t k = 0; k < suggestions.size(); ++k) {
+                line += (k ? u"、" : u"") + suggestions[k];
+            }
+            std::cerr << "torvik-lookup: " << torvik::utf8::Encode(line) << '\n';
+        }
+    }
 
     if (page) {
         auto folder = torvik::PageFolder(appDir);
@@ -126,7 +137,8 @@ int main(int argc, char** argv) try {
             return 1;
         }
         auto path = torvik::WriteResultPage(hits, *folder, torvik::HeadTemplate(),
-                                            torvik::TailTemplate(), torvik::LinkSnippet(), notice);
+                                            torvik::TailTemplate(), torvik::LinkSnippet(), notice,
+                                            suggestions);
         if (!path) {
             std::cerr << "torvik-lookup: " << path.error().message << '\n';
             return 1;
@@ -150,7 +162,11 @@ int main(int argc, char** argv) try {
             {"looked_up", torvik::utf8::Encode(lookedUp ? *lookedUp : typed)},
             {"reason", reason},
             {"hits", std::move(array)},
-            {"suggestions", nlohmann::json::array()},
+            {"suggestions", [&] {
+                 nlohmann::json terms = nlohmann::json::array();
+                 for (const auto& term : suggestions) terms.push_back(torvik::utf8::Encode(term));
+                 return terms;
+             }()},
         };
         return Print(answer.dump(2) + '\n');
     } else {

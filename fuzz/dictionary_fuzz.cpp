@@ -8,6 +8,8 @@
 // lookup says it scanned main. Structures that are well formed but lie
 // (a letter changed inside a block) cannot be told from the truth without
 // reading main, which is what they exist to avoid; they only have to be safe.
+// Suggestions, from the suggestion index beside them, only have to be safe
+// and few.
 //
 // With TORVIK_FUZZ_SEEDS=DIR the target writes its seeds there and exits.
 #include <sqlite3.h>
@@ -20,6 +22,7 @@
 #include <vector>
 
 #include "codepage/masking.h"
+#include "forgiving/suggestions.h"
 #include "require.h"
 #include "search/dictionary_search.h"
 #include "search/keyword_match.h"
@@ -34,7 +37,8 @@ const test::Rows kRows = {{u"gear", u"齿轮"},      {u"gear pump", u"齿轮泵"
                           {u"bearing", u"轴承"},   {u"ball bearing", u"滚珠轴承"},
                           {u"worm gear", u"蜗轮"}, {u"Shaft", u"轴"},
                           {u"ge", u"二"},          {u"", u"空"}};
-const std::u16string kKeywords[] = {u"gear", u"齿轮", u"轴承", u"g", u"ar", u"e"};
+const std::u16string kKeywords[] = {u"gear", u"齿轮", u"轴承", u"g",     u"ar",
+                                    u"e",    u"baering", u"齿论", u"窝轮"};
 
 test::TempDir& Folder() {
     static test::TempDir folder;
@@ -48,9 +52,23 @@ void Exec(const std::string& database, const std::string& sql) {
     sqlite3_close(db);
 }
 
-// A small honest dictionary with small pages, so that mutations land on data.
+// A small honest dictionary with small pages, so that mutations land on data;
+// its suggestion index knows how its Chinese terms read.
 std::string Honest(const std::string& path, const test::Rows& rows) {
     test::MakeDictionary(path, rows, /*indexed=*/true);
+    {
+        Readings readings;
+        readings.add(u"齿轮", "chi lun");
+        readings.add(u"轴承", "zhou cheng");
+        readings.add(u"蜗轮", "wo lun");
+        readings.add(u"窝", "wo");
+        readings.add(u"论", "lun");
+        auto connection = Connection::Open(path, Connection::Mode::ReadWrite);
+        Require(connection.hasValue() && connection->Execute("BEGIN").hasValue() &&
+                    BuildSuggestionIndex(*connection, &readings).hasValue() &&
+                    connection->Execute("COMMIT").hasValue(),
+                "build the suggestion index");
+    }
     Exec(path, "PRAGMA page_size=512; VACUUM");
     return test::ReadFile(path);
 }
@@ -60,11 +78,17 @@ struct Blob {
     std::int64_t key;
 };
 
+const char* BlobColumn(const std::string& table) {
+    if (table == "main_blocks") return "rows";
+    if (table == "main_bigrams") return "list";
+    return "terms";
+}
+
 // The honest dictionary's blobs, for the blob mode.
 const std::vector<Blob>& Blobs(Connection& connection) {
     static const std::vector<Blob> blobs = [&] {
         std::vector<Blob> all;
-        for (const char* table : {"main_bigrams", "main_blocks"}) {
+        for (const char* table : {"main_bigrams", "main_blocks", "main_terms", "main_homophones"}) {
             auto rows = Statement::Prepare(connection, std::string("SELECT rowid FROM ") + table);
             Require(rows.hasValue(), "list blobs");
             while (rows->step().value()) all.push_back({table, rows->integer(0)});
@@ -147,6 +171,8 @@ void LookUpAll(const std::string& database) {
         if (faithful || path == SearchPath::kMain) {
             Require(texts.rows == expected, "the lookup differs from a plain scan of main");
         }
+        auto suggested = Suggest(*connection, keyword);
+        Require(!suggested || suggested->size() <= 5, "more suggestions than asked for");
     }
 }
 
@@ -161,10 +187,12 @@ void WriteSeeds(const std::string& folder) {
     auto connection = Connection::Open(Folder().file("seed.mdb"), Connection::Mode::ReadOnly);
     Require(connection.hasValue(), "open seed");
     const auto& blobs = Blobs(*connection);
-    for (std::size_t i = 0; i < blobs.size(); i += blobs.size() / 6) {
+    // A few rows of the search tables, and every row of the suggestion index.
+    for (std::size_t i = 0; i < blobs.size();
+         i += blobs[i].table.starts_with("main_b") ? blobs.size() / 8 : 1) {
         auto read = Statement::Prepare(
             *connection,
-            "SELECT " + std::string(blobs[i].table == "main_blocks" ? "rows" : "list") + " FROM " +
+            "SELECT " + std::string(BlobColumn(blobs[i].table)) + " FROM " +
                 blobs[i].table + " WHERE rowid = " + std::to_string(blobs[i].key));
         Require(read.hasValue() && read->step().value(), "read seed blob");
         test::WriteFile(folder + "/blob-" + std::to_string(i),
@@ -189,8 +217,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const Blob& blob = blobs[data[1] % blobs.size()];
         auto put =
             Statement::Prepare(*connection, "UPDATE " + blob.table + " SET " +
-                                                (blob.table == "main_blocks" ? "rows" : "list") +
-                                                " = ?1 WHERE rowid = ?2");
+                                                BlobColumn(blob.table) + " = ?1 WHERE rowid = ?2");
         Require(put.hasValue(), "prepare the blob");
         put->bindBlob(1, std::string_view(reinterpret_cast<const char*>(data) + 2, size - 2));
         put->bind(2, blob.key);

@@ -7,9 +7,13 @@ page 936 with CRLF line ends. Definitions that only point elsewhere carry no
 meaning of their own in a lookup, so they are dropped; what each rule removed
 is reported on standard error.
 
-Usage: cedict_to_wordlist.py INPUT OUTPUT
-The output is written under a fresh name beside OUTPUT (created exclusively,
-so a planted link is never followed), synced, and renamed into place.
+With READINGS, the Mandarin reading of every headword that has one syllable
+per character is also written there, one "简体<TAB>syllables" line each in
+UTF-8, tones dropped ("轴承\tzhou cheng"): the import reads homophones from it.
+
+Usage: cedict_to_wordlist.py INPUT OUTPUT [READINGS]
+Each output is written under a fresh name beside it (created exclusively, so a
+planted link is never followed), synced, and renamed into place.
 """
 
 import os
@@ -34,6 +38,10 @@ DROP_RULES = [
 # 繁|简[pin1 yin1] or 字[zi4]: a cross-reference inside a kept definition reads
 # better as the simplified form alone.
 REFERENCE = re.compile(r"(?:[^\s\[\]|,;()/]+\|)?([^\s\[\]|,;()/]+)\[[^\]]*\]")
+
+
+HAN = re.compile(r"^[\u3400-\u9fff]+$")
+SYLLABLE = re.compile(r"^[a-z]+[1-5]?$")
 
 
 def encode_cp936(text):
@@ -77,29 +85,64 @@ def convert(lines, removed):
             yield data + b"\r\n"
 
 
+def readings(lines):
+    """Yields the readings lines (as bytes), one per headword and reading."""
+    seen = set()
+    for raw in lines:
+        match = ENTRY.match(raw.rstrip("\r\n"))
+        if not match:
+            continue
+        simplified = match.group(2)
+        syllables = [s.lower().replace("u:", "v") for s in match.group(3).split()]
+        if not HAN.match(simplified) or len(syllables) != len(simplified):
+            continue
+        if not all(SYLLABLE.match(s) for s in syllables):
+            continue
+        line = simplified + "\t" + " ".join(s.rstrip("12345") for s in syllables)
+        try:
+            encode_cp936(simplified)
+        except UnicodeEncodeError:
+            continue
+        if line not in seen:
+            seen.add(line)
+            yield (line + "\n").encode("utf-8")
+
+
+def write_whole(target, chunks):
+    """Writes the chunks to target through a synced fresh file; returns their count."""
+    folder, name = os.path.split(os.path.abspath(target))
+    handle, temporary = tempfile.mkstemp(prefix=name + ".partial-", dir=folder)
+    count = 0
+    try:
+        os.fchmod(handle, 0o644)
+        with os.fdopen(handle, "wb") as out:
+            for data in chunks:
+                out.write(data)
+                count += 1
+            out.flush()
+            os.fsync(out.fileno())
+        os.replace(temporary, target)
+    except BaseException:
+        if os.path.exists(temporary):
+            os.remove(temporary)
+        raise
+    return count
+
+
 def main(argv):
-    if len(argv) != 3:
-        print("用法：cedict_to_wordlist.py INPUT OUTPUT", file=sys.stderr)
+    if len(argv) not in (3, 4):
+        print("用法：cedict_to_wordlist.py INPUT OUTPUT [READINGS]", file=sys.stderr)
         return 2
     source, target = argv[1], argv[2]
     removed = Counter()
-    written = 0
-    temporary = None
     try:
         with open(source, encoding="utf-8") as inp:
-            folder, name = os.path.split(os.path.abspath(target))
-            handle, temporary = tempfile.mkstemp(prefix=name + ".partial-", dir=folder)
-            os.fchmod(handle, 0o644)
-            with os.fdopen(handle, "wb") as out:
-                for data in convert(inp, removed):
-                    out.write(data)
-                    written += 1
-                out.flush()
-                os.fsync(out.fileno())
-        os.replace(temporary, target)
+            written = write_whole(target, convert(inp, removed))
+        if len(argv) == 4:
+            with open(source, encoding="utf-8") as inp:
+                read = write_whole(argv[3], readings(inp))
+            print(f"{argv[3]}: {read} readings written", file=sys.stderr)
     except (OSError, UnicodeDecodeError) as error:
-        if temporary and os.path.exists(temporary):
-            os.remove(temporary)
         print(f"转换失败：{source} → {target}：{error}", file=sys.stderr)
         return 1
     print(f"{target}: {written} lines written", file=sys.stderr)

@@ -29,6 +29,21 @@ check "another form, said on standard error" "torvik-lookup: 未找到 “gears�
 out=$("$bin/torvik-lookup" --app-dir "$app" zz)
 check "no hits exit" 0 $?
 check "no hits output" "" "$out"
+out=$("$bin/torvik-lookup" --app-dir "$app" bearnig 2>"$work/err")
+check "suggestions exit" 0 $?
+check "suggestions leave standard output empty" "" "$out"
+check "suggestions said on standard error" "torvik-lookup: 您是不是要找：Bearing" "$(cat "$work/err")"
+json=$("$bin/torvik-lookup" --app-dir "$app" --json gaer | tr -d ' \n')
+check "suggestions, json" '{"keyword":"gaer","looked_up":"gaer","reason":null,"hits":[],"suggestions":["gear"]}' "$json"
+printf '轴承\tzhou cheng\n齿轮\tchi lun\n论\tlun\n' > "$work/readings.txt"
+"$bin/torvik-build" import --readings "$work/readings.txt" "$work/list.txt" "$app/data/dict.mdb" >/dev/null
+check "import with readings" 0 $?
+"$bin/torvik-lookup" --app-dir "$app" 齿论 2>"$work/err" >/dev/null
+check "homophone suggested" "torvik-lookup: 您是不是要找：齿轮" "$(cat "$work/err")"
+printf '齿轮\tchi1 lun2\n' > "$work/readings.txt"
+"$bin/torvik-build" import --readings "$work/readings.txt" "$work/list.txt" "$app/data/dict.mdb" 2>"$work/err"
+check "bad readings exit" 1 $?
+check "bad readings named" "错误：读音表第 1 行不是“词<TAB>拼音”（每字一个无声调的音节）：$work/readings.txt" "$(cat "$work/err")"
 page=$("$bin/torvik-lookup" --app-dir "$app" --page gear)
 check "page path" "$app/tmp/temp.html" "$page"
 check "page first line" '<!DOCTYPE html PUBLIC "-//W3C//DTD XHTML 1.0 Transitional//EN" "http://www.w3.org/TR/xhtml1/DTD/xhtml1-transitional.dtd">' "$(head -n1 "$page" | tr -d '\r')"

@@ -57,6 +57,10 @@ TEST(WordForms, InflectionsProposeTheirBase) {
     for (std::u16string_view nothing : {u"轴承", u"glass", u"bus", u"m3", u"ab"}) {
         EXPECT_TRUE(forms::InflectionBases(nothing).empty());
     }
+    // An ending doubles a consonant only after a single vowel: "bearring" is a
+    // slip, not a form of "bear".
+    EXPECT_FALSE(Holds(forms::InflectionBases(u"bearring"), u"bear"));
+    EXPECT_TRUE(Holds(forms::InflectionBases(u"equipped"), u"equip"));
 }
 
 TEST(WordForms, SpellingVariants) {

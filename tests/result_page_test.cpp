@@ -76,6 +76,24 @@ TEST(ResultPage, PageWithoutHitsOpensWithTheNoticeAndSnippet) {
     EXPECT_EQ(page.find("<li>"), std::string::npos);
 }
 
+TEST(ResultPage, SuggestionsFollowTheNotFoundLinesAsLinksTheirTermsCannotBreak) {
+    const std::string page =
+        RenderResultPage(HitList(), HeadTemplate(), TailTemplate(), LinkSnippet(), {},
+                         {u"bearing", u"轴承", u"a\"b<c> & d/e?f#g"});
+    const std::string expected =
+        Gbk(kNotFoundNotice) + "\r\n" + Gbk(LinkSnippet()) + "\r\n" +
+        Gbk(u"<br><br>您是不是要找：<a href=\"torvik:bearing\">bearing</a>、"
+            u"<a href=\"torvik:%E8%BD%B4%E6%89%BF\">轴承</a>、"
+            u"<a href=\"torvik:a%22b%3Cc%3E%20%26%20d%2Fe%3Ff%23g\">a&quot;b&lt;c&gt; &amp; "
+            u"d/e?f#g</a>") +
+        "\r\n" + Gbk(HeadTemplate()) + "\r\n" + Gbk(TailTemplate()) + "\r\n";
+    EXPECT_EQ(page, expected);
+    // Suggestions belong to a page without hits only.
+    EXPECT_EQ(RenderResultPage(Hits({u"gear:齿轮"}), HeadTemplate(), TailTemplate(), LinkSnippet(),
+                               {}, {u"bearing"}),
+              Render(Hits({u"gear:齿轮"})));
+}
+
 TEST(ResultPage, HitsStandBetweenTheTemplates) {
     const std::string page =
         Render(Hits({u"gear:齿轮", u"a>b>c:x", u"i<j & k:\U0001F600", u"two\r\nlines:\n"}));

@@ -5,6 +5,7 @@
 #include <QWebEngineSettings>
 
 #include "hit_runs_script.h"
+#include "page/result_page.h"
 
 namespace torvik::ui {
 
@@ -14,7 +15,29 @@ BrowserPage::BrowserPage(QObject* parent) : QWebEnginePage(parent) {
 
 bool BrowserPage::RunsPageScript(const QUrl& url) { return !url.isLocalFile(); }
 
-bool BrowserPage::acceptNavigationRequest(const QUrl& url, NavigationType, bool isMainFrame) {
+namespace {
+bool IsTermLink(const QUrl& url) {
+    return url.scheme() ==
+           QString::fromLatin1(kTermLinkScheme.data(), static_cast<qsizetype>(kTermLinkScheme.size()));
+}
+}  // namespace
+
+QString BrowserPage::TermOfLink(const QUrl& url) {
+    if (!IsTermLink(url)) return {};
+    return url.path(QUrl::FullyDecoded).trimmed();
+}
+
+bool BrowserPage::acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame) {
+    if (IsTermLink(url)) {
+        // Only a click on our own page looks a term up: no web page can start
+        // lookups by sending the view there.
+        const QString term = TermOfLink(url);
+        if (type == NavigationTypeLinkClicked && this->url().isLocalFile() && !term.isEmpty() &&
+            onTermLink) {
+            onTermLink(term);
+        }
+        return false;
+    }
     // Set before the new document exists, so its parser already sees it.
     if (isMainFrame)
         settings()->setAttribute(QWebEngineSettings::JavascriptEnabled, RunsPageScript(url));

@@ -2,13 +2,15 @@
 #pragma once
 
 #include <QWebEnginePage>
+#include <functional>
 
 namespace torvik::ui {
 
 /// The web view's page: local pages (the result and welcome pages) open with
 /// the page's own JavaScript off, since none of theirs does anything in this
 /// engine; web pages keep it. The window's own scripts run in their own world
-/// either way.
+/// either way. A suggested term's link ("torvik:" and the term) on a local
+/// page is handed to `onTermLink` instead of being followed.
 class BrowserPage : public QWebEnginePage {
     Q_OBJECT
 
@@ -17,6 +19,11 @@ class BrowserPage : public QWebEnginePage {
 
     /// Whether a main-frame page at `url` runs its own JavaScript.
     static bool RunsPageScript(const QUrl& url);
+
+    /// The term a suggested term's link names; empty for any other address.
+    static QString TermOfLink(const QUrl& url);
+
+    std::function<void(const QString& term)> onTermLink;
 
   protected:
     bool acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame) override;

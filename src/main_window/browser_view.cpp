@@ -16,7 +16,9 @@
 namespace torvik::ui {
 
 BrowserView::BrowserView(QWidget* parent) : QWebEngineView(parent) {
-    setPage(new BrowserPage(this));
+    auto* page = new BrowserPage(this);
+    page->onTermLink = [this](const QString& term) { followTermLink(term); };
+    setPage(page);
     // The pages name no font of their own; the defaults draw their Chinese.
     QWebEngineSettings* fonts = settings();
     const QString sans = SimplifiedChineseSansFamilies().front();

@@ -184,6 +184,12 @@ void Form1::takeInView(WebView* view) {
         m_rightBrowser->setFocusPolicy(Qt::StrongFocus);
     }
     m_view = view;
+    if (m_view) {
+        m_view->setTermLinkHandler([this](const QString& term) {
+            m_keyWord->setText(term);
+            lookUpLocal();
+        });
+    }
     m_rightBrowser->setObjectName(QStringLiteral("RightBrowser"));
     m_rightBrowser->setGeometry(PxRect(0, 840, 11895, 7380));
     m_rightBrowser->show();
@@ -318,7 +324,7 @@ void Form1::lookUpLocal() {
     const std::u16string notice =
         result.lookedUp ? RedirectNotice(typed, *result.lookedUp) : std::u16string();
     auto page = WriteResultPage(result.hits, *folder, headTemplate(), tailTemplate(),
-                                linkSnippet(), notice);
+                                linkSnippet(), notice, result.suggestions);
     if (!page) {
         m_services.messageBox(QString::fromStdString(page.error().message));
         return;

@@ -9,7 +9,7 @@
 
 namespace torvik::testing {
 
-AppFolder::AppFolder(const Rows& rows, bool withDictionary, bool withTmp) {
+AppFolder::AppFolder(const Rows& rows, bool withDictionary, bool withTmp, bool indexed) {
     if (withTmp) {
         QFile welcome(file("tmp/welcome.html"));
         if (!QDir().mkpath(file("tmp")) || !welcome.open(QIODevice::WriteOnly))
@@ -18,7 +18,7 @@ AppFolder::AppFolder(const Rows& rows, bool withDictionary, bool withTmp) {
             "<html><head><meta charset=\"utf-8\"><title>欢迎</title></head>"
             "<body><p>欢迎使用 Torvik</p></body></html>\r\n");
     }
-    if (withDictionary) test::MakeDictionary(path() + "data/dict.mdb", rows);
+    if (withDictionary) test::MakeDictionary(path() + "data/dict.mdb", rows, indexed);
 }
 
 QString AppFolder::file(const char* relative) const {

@@ -18,7 +18,10 @@ class AppFolder {
   public:
     using Rows = test::Rows;
 
-    explicit AppFolder(const Rows& rows, bool withDictionary = true, bool withTmp = true);
+    /// With `indexed`, the dictionary has the search structures and the
+    /// suggestion index an import builds.
+    explicit AppFolder(const Rows& rows, bool withDictionary = true, bool withTmp = true,
+                       bool indexed = false);
 
     /// With its trailing '/'.
     const std::string& path() const { return m_dir.path(); }

@@ -102,6 +102,76 @@ TEST(BrowserViewTest, ShowsTheRenderedResultPageOfALookup) {
     EXPECT_TRUE(messages.isEmpty());
 }
 
+// The centre of the first element `selector` finds, asked in the window's world.
+QPoint CentreOf(QWebEngineView* view, const QString& selector) {
+    QPoint centre(-1, -1);
+    bool done = false;
+    view->page()->runJavaScript(
+        QStringLiteral("(() => { const r = document.querySelector('%1').getBoundingClientRect(); "
+                       "return [Math.round(r.x + r.width / 2), Math.round(r.y + r.height / 2)]; })()")
+            .arg(selector),
+        QWebEngineScript::ApplicationWorld, [&](const QVariant& result) {
+            const QVariantList xy = result.toList();
+            if (xy.size() == 2) centre = QPoint(xy[0].toInt(), xy[1].toInt());
+            done = true;
+        });
+    [[maybe_unused]] const bool finished = QTest::qWaitFor([&] { return done; }, 60000);
+    return centre;
+}
+
+void ClickAt(QWebEngineView* view, QPoint point) {
+    QWidget* target = view->focusProxy() ? view->focusProxy() : view;
+    QTest::mouseClick(target, Qt::LeftButton, {}, point);
+}
+
+TEST(BrowserViewTest, ClickingASuggestedTermOnTheNotFoundPageLooksItUp) {
+    AppFolder folder(SampleRows(), true, true, /*indexed=*/true);
+    auto* view = new ui::BrowserView;
+    QSignalSpy loads(view, &QWebEngineView::loadFinished);
+    ui::Form1Services services;
+    services.view = view;
+    services.appFolder = folder.path();
+    QStringList messages;
+    services.messageBox = [&](const QString& text) { messages.append(text); };
+    ui::Form1 window(std::move(services));
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    ASSERT_TRUE(loads.wait(60000)) << "the welcome page never finished loading";
+
+    auto* keyWord = window.findChild<QLineEdit*>(QStringLiteral("KeyWord"));
+    keyWord->setText(QStringLiteral("bearnig"));
+    QTest::keyClick(keyWord, Qt::Key_Return);
+    ASSERT_TRUE(loads.wait(60000)) << "the not-found page never finished loading";
+    ASSERT_TRUE(PageText(view).contains(QStringLiteral("您是不是要找：bearing")));
+
+    loads.clear();
+    const QPoint link = CentreOf(view, QStringLiteral("a[href^=\"torvik:\"]"));
+    ASSERT_GE(link.x(), 0);
+    ClickAt(view, link);
+    // The link itself is refused (a load that fails), then the term's page loads.
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            return !loads.isEmpty() && loads.last().at(0).toBool() &&
+                   PageText(view).contains(QStringLiteral("bearing:轴承"));
+        },
+        60000));
+    EXPECT_EQ(keyWord->text(), QStringLiteral("bearing"));
+    EXPECT_EQ(view->url(), QUrl::fromLocalFile(folder.file("tmp/temp.html")));
+    EXPECT_TRUE(messages.isEmpty());
+
+    // A web page's link of the same kind looks nothing up.
+    loads.clear();
+    view->setHtml(QStringLiteral("<html><body><a id=t href=\"torvik:gear\" "
+                                 "style=\"font-size:40px\">gear</a></body></html>"));
+    ASSERT_TRUE(loads.wait(60000));
+    const QPoint webLink = CentreOf(view, QStringLiteral("#t"));
+    ASSERT_GE(webLink.x(), 0);
+    ClickAt(view, webLink);
+    QTest::qWait(1500);
+    EXPECT_EQ(keyWord->text(), QStringLiteral("bearing"));
+    EXPECT_TRUE(PageText(view).contains(QStringLiteral("gear")));
+}
+
 // The page's own right click: the engine's menu with the window's items, and
 // "查询选中文字" looks the selected words up in the window.
 TEST(BrowserViewTest, ThePagesContextMenuLooksUpTheSelectedText) {

@@ -340,6 +340,30 @@ TEST_F(Form1Test, AnotherFormOfAnEntryShowsTheEntrysPageWithItsNotice) {
     EXPECT_TRUE(m_messages.isEmpty());
 }
 
+class Form1SuggestionsTest : public Form1Test {
+  protected:
+    Form1SuggestionsTest() : Form1Test(AppFolder(SampleRows(), true, true, /*indexed=*/true)) {}
+};
+
+// Nothing found: the page suggests terms; clicking one looks it up as if typed.
+TEST_F(Form1SuggestionsTest, ASuggestedTermClickedIsLookedUpAsIfTyped) {
+    keyWord()->setText(QStringLiteral("bearnig"));
+    click("Command1");
+    const std::string notFound = RenderResultPage(HitList(), HeadTemplate(), TailTemplate(),
+                                                  LinkSnippet(), {}, {u"bearing"});
+    EXPECT_EQ(m_folder.read("tmp/temp.html").toStdString(), notFound);
+
+    m_view->targets.clear();
+    m_view->followTermLink(QStringLiteral("bearing"));
+    EXPECT_EQ(keyWord()->text(), QStringLiteral("bearing"));
+    EXPECT_EQ(m_view->targets, QStringList{resultPage()});
+    auto hits = LookUpLocal(m_folder.path(), u"bearing");
+    ASSERT_TRUE(hits && hits.value());
+    EXPECT_EQ(m_folder.read("tmp/temp.html").toStdString(),
+              RenderResultPage(*hits.value(), HeadTemplate(), TailTemplate(), LinkSnippet()));
+    EXPECT_TRUE(m_messages.isEmpty());
+}
+
 TEST_F(Form1Test, EnterRunsTheLookupWithAnyModifierAndLeavesNoCharacter) {
     showActive();
     for (auto [key, modifiers] :

@@ -10,6 +10,7 @@
 #include "codepage/cp936.h"
 #include "codepage/masking.h"
 #include "codepage/utf8.h"
+#include "forgiving/suggestions.h"
 #include "query/lookup.h"
 #include "query/rank_order.h"
 #include "search/dictionary_search.h"
@@ -70,7 +71,10 @@ void MakeDictionary(const std::string& path, const Rows& rows, bool indexed) {
         insert->bindText(2, maskedCn);
         Require(insert->run());
     }
-    if (indexed) Require(UpdateSearchIndex(*connection, 0));
+    if (indexed) {
+        Require(UpdateSearchIndex(*connection, 0));
+        Require(BuildSuggestionIndex(*connection, nullptr));
+    }
     Require(connection->Execute("COMMIT"));
 }
 

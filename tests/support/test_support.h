@@ -42,8 +42,9 @@ class TempDir {
 
 /// Writes a dictionary database at `path` (replacing any file there, creating
 /// its folder) holding `rows` masked as the dictionary stores them, in this
-/// order, in one transaction; with `indexed`, the search index is built in
-/// that transaction as an import builds it.
+/// order, in one transaction; with `indexed`, the search structures and the
+/// suggestion index (without readings) are built in that transaction as an
+/// import builds them.
 void MakeDictionary(const std::string& path, const Rows& rows, bool indexed = false);
 
 /// Makes an application folder: data/dict.mdb by MakeDictionary and an empty tmp/.

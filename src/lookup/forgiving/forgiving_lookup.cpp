@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "base/text.h"
+#include "forgiving/suggestions.h"
 #include "forgiving/word_forms.h"
 #include "store/store.h"
 
@@ -25,8 +26,14 @@ Expected<std::optional<ForgivingResult>> LookUpForgiving(std::string_view appFol
     auto typed = LookUpIn(*connection, keyword);
     if (!typed) return typed.error();
     if (!*typed) return std::optional<ForgivingResult>();
-    auto asTyped = [&] {
-        return std::optional<ForgivingResult>(ForgivingResult{std::move(**typed), std::nullopt});
+    auto asTyped = [&]() -> Expected<std::optional<ForgivingResult>> {
+        ForgivingResult result{std::move(**typed), std::nullopt, {}, {}};
+        if (result.hits.empty()) {
+            auto suggested = Suggest(*connection, keyword);
+            if (!suggested) return suggested.error();
+            result.suggestions = std::move(*suggested);
+        }
+        return std::optional<ForgivingResult>(std::move(result));
     };
     if (IsEntry(**typed)) return asTyped();
 
@@ -55,10 +62,10 @@ Expected<std::optional<ForgivingResult>> LookUpForgiving(std::string_view appFol
         if (*found && IsEntry(**found)) {
             // The keyword itself, on its own side: nothing else was looked up.
             if (candidate.term == trimmed) {
-                return std::optional<ForgivingResult>(ForgivingResult{std::move(**found), std::nullopt});
+                return std::optional<ForgivingResult>(ForgivingResult{std::move(**found), std::nullopt, {}, {}});
             }
             return std::optional<ForgivingResult>(
-                ForgivingResult{std::move(**found), candidate.term, candidate.reason});
+                ForgivingResult{std::move(**found), candidate.term, candidate.reason, {}});
         }
     }
     return asTyped();

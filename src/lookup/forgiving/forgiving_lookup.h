@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "base/expected.h"
 #include "query/lookup.h"
@@ -19,6 +20,9 @@ struct ForgivingResult {
     /// The term whose hits these are, when it is not the typed keyword.
     std::optional<std::u16string> lookedUp;
     RedirectReason reason = RedirectReason::Inflection;
+    /// When nothing at all was found: terms the user may have meant, best
+    /// first (see Suggest).
+    std::vector<std::u16string> suggestions;
 };
 
 /// LookUpLocal, and where the typed keyword is no entry of its own (no hit's
@@ -28,7 +32,8 @@ struct ForgivingResult {
 /// a Latin letter (O形圈, V带), searched on the English side by its first
 /// character, is looked up on the Chinese side as itself. Where the keyword is an entry,
 /// or no other form is, the result is exactly LookUpLocal's. nullopt when the
-/// keyword is declined.
+/// keyword is declined. When nothing at all is found, the result carries
+/// suggestions.
 Expected<std::optional<ForgivingResult>> LookUpForgiving(std::string_view appFolder,
                                                          std::u16string_view keyword);
 

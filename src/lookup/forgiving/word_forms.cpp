@@ -134,12 +134,18 @@ public:
             add(cut, u"e");
         }
     }
-    // The stem before `cut` letters ends in a doubled consonant (tapped, cutting).
+    // The stem before `cut` letters ends in a consonant an ending doubled
+    // (tapped, cutting, equipped): after a single vowel, so "bearring" is no
+    // form of "bear".
     bool doubledBefore(std::size_t cut) const {
         if (m_lower.size() < cut + 3) return false;
-        const char16_t last = m_lower[m_lower.size() - cut - 1];
-        return last == m_lower[m_lower.size() - cut - 2] && !IsVowel(last) && last != u's' &&
-               last != u'l';
+        const std::size_t at = m_lower.size() - cut - 1;  // the second of the pair
+        const char16_t last = m_lower[at];
+        if (last != m_lower[at - 1] || IsVowel(last) || last == u's' || last == u'l') return false;
+        if (!IsVowel(m_lower[at - 2])) return false;
+        if (at < 3) return true;
+        const char16_t before = m_lower[at - 3];
+        return !IsVowel(before) || (before == u'u' && at >= 4 && m_lower[at - 4] == u'q');
     }
     const std::u16string& lower() const { return m_lower; }
     std::vector<std::u16string> take() && { return std::move(m_out); }

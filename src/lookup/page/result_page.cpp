@@ -245,6 +245,27 @@ std::u16string EscapedText(std::u16string_view text) {
     return out;
 }
 
+// The link of a suggested term: its UTF-8 percent-encoded, only unreserved
+// characters as they are, so no term can break out of the attribute.
+std::u16string TermLink(std::u16string_view term) {
+    std::u16string link(kTermLinkScheme.begin(), kTermLinkScheme.end());
+    link += u':';
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    for (unsigned char byte : utf8::Encode(term)) {
+        const bool unreserved = (byte >= 'a' && byte <= 'z') || (byte >= 'A' && byte <= 'Z') ||
+                                (byte >= '0' && byte <= '9') || byte == '-' || byte == '.' ||
+                                byte == '_' || byte == '~';
+        if (unreserved) {
+            link += static_cast<char16_t>(byte);
+        } else {
+            link += u'%';
+            link += static_cast<char16_t>(kHex[byte >> 4]);
+            link += static_cast<char16_t>(kHex[byte & 0xF]);
+        }
+    }
+    return link;
+}
+
 Error PageError(const std::string& path, const std::string& reason) {
     return Error{"无法写入结果页：" + path + "（" + reason + "）"};
 }
@@ -269,7 +290,8 @@ const std::u16string& LinkSnippet() {
 
 std::string RenderResultPage(const HitList& hits, std::u16string_view headTemplate,
                              std::u16string_view tailTemplate, std::u16string_view linkSnippet,
-                             std::u16string_view notice) {
+                             std::u16string_view notice,
+                             const std::vector<std::u16string>& suggestions) {
     std::string page;
     std::size_t hitBytes = 0;
     for (std::size_t k = 0; k < hits.count(); ++k) hitBytes += hits.utf8(k).size() + 24;
@@ -279,6 +301,15 @@ std::string RenderResultPage(const HitList& hits, std::u16string_view headTempla
     if (hits.empty()) {
         Write(page, kNotFoundNotice);
         Write(page, linkSnippet);
+        if (!suggestions.empty()) {
+            std::u16string line = u"<br><br>" + std::u16string(kSuggestionsLead);
+            for (std::size_t k = 0; k < suggestions.size(); ++k) {
+                if (k) line += u"、";
+                line += u"<a href=\"" + TermLink(suggestions[k]) + u"\">" +
+                        EscapedText(suggestions[k]) + u"</a>";
+            }
+            Write(page, line);
+        }
     }
     Write(page, headTemplate);
     for (std::size_t k = 0; k < hits.count(); ++k) {
@@ -294,7 +325,8 @@ Expected<std::string> WriteResultPage(const HitList& hits, std::string_view appF
                                       std::u16string_view headTemplate,
                                       std::u16string_view tailTemplate,
                                       std::u16string_view linkSnippet,
-                                      std::u16string_view notice) try {
+                                      std::u16string_view notice,
+                                      const std::vector<std::u16string>& suggestions) try {
     const std::string path = ResultPagePath(appFolder);
     // Every step goes through the folder descriptor opened here, with no link
     // followed on the way: what is checked is what is written, whatever the
@@ -320,7 +352,7 @@ Expected<std::string> WriteResultPage(const HitList& hits, std::string_view appF
             ::close(probe);
         }
         const std::string page =
-            RenderResultPage(hits, headTemplate, tailTemplate, linkSnippet, notice);
+            RenderResultPage(hits, headTemplate, tailTemplate, linkSnippet, notice, suggestions);
         auto file = ReplacementFile::CreateIn(folder, "temp.html", 0666);
         if (!file) return file.error();
         if (auto done = file->Write(page); !done) return done;

@@ -3,6 +3,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "base/expected.h"
 #include "query/lookup.h"
@@ -30,10 +31,18 @@ const std::u16string& LinkSnippet();
 inline constexpr std::u16string_view kNotFoundNotice =
     u"字典中无此单词，请确认输入，或者提交生词到论坛<br><br>";
 
+/// What a page without hits offers before its suggested terms.
+inline constexpr std::u16string_view kSuggestionsLead = u"您是不是要找：";
+
+/// The scheme of a suggested term's link ("torvik:" and the term, UTF-8
+/// percent-encoded): the window looks the term up instead of following it.
+inline constexpr std::string_view kTermLinkScheme = "torvik";
+
 /// Writes appFolder's tmp/temp.html from the ranked hits and the three
 /// templates, in code page 936 with CRLF line ends, and returns its path. A
 /// non-empty `notice` (plain text) opens the page on a line of its own, as the
-/// not-found notice does.
+/// not-found notice does. A page without hits lists `suggestions` as links
+/// after the not-found notice and its link.
 /// The page is written to a temporary file and moved into place, so a failure
 /// (missing tmp, read-only page) leaves the previous page intact; the error
 /// names the path.
@@ -41,11 +50,13 @@ Expected<std::string> WriteResultPage(const HitList& hits, std::string_view appF
                                       std::u16string_view headTemplate,
                                       std::u16string_view tailTemplate,
                                       std::u16string_view linkSnippet,
-                                      std::u16string_view notice = {});
+                                      std::u16string_view notice = {},
+                                      const std::vector<std::u16string>& suggestions = {});
 
 /// The page's bytes, as WriteResultPage stores them.
 std::string RenderResultPage(const HitList& hits, std::u16string_view headTemplate,
                              std::u16string_view tailTemplate, std::u16string_view linkSnippet,
-                             std::u16string_view notice = {});
+                             std::u16string_view notice = {},
+                             const std::vector<std::u16string>& suggestions = {});
 
 }  // namespace torvik

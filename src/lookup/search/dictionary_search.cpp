@@ -235,6 +235,12 @@ bool HasSearchIndex(Connection& connection) {
     return tables && *tables == 2;
 }
 
+Expected<bool> SearchStructuresInStep(Connection& connection) {
+    auto bounds = InStepBounds(connection);
+    if (!bounds) return bounds.error();
+    return bounds->has_value();
+}
+
 Expected<std::int64_t> LastRowid(Connection& connection) {
     return SingleInteger(connection, "SELECT coalesce(max(rowid), 0) FROM main");
 }

@@ -53,6 +53,11 @@ bool HasSearchIndex(Connection& connection);
 /// the import's transaction, so that the structures never lag behind main.
 Expected<void> UpdateSearchIndex(Connection& connection, std::int64_t afterRowid);
 
+/// Whether the search structures are in step with table main as far as the
+/// schema and a few keys tell (what FindRows checks before it trusts them);
+/// indexes built at the same import may be trusted as far.
+Expected<bool> SearchStructuresInStep(Connection& connection);
+
 /// The largest rowid of main, 0 when empty.
 Expected<std::int64_t> LastRowid(Connection& connection);
 

@@ -17,6 +17,7 @@
 #include "codepage/cp936.h"
 #include "codepage/masking.h"
 #include "codepage/utf8.h"
+#include "forgiving/suggestions.h"
 #include "search/dictionary_search.h"
 #include "store/database_copy.h"
 #include "store/store.h"
@@ -270,7 +271,8 @@ std::u16string PairKey(const WordListEntry& entry) {
 
 // Adds the lists' rows to an open database inside one transaction.
 Expected<ImportSummary> AddRows(Connection& connection, const std::vector<std::string>& paths,
-                                ImportKind kind, WordListEncoding encoding) {
+                                ImportKind kind, WordListEncoding encoding,
+                                const Readings* readings) {
     auto insert = PrepareRowInsert(connection, TableFor(kind));
     if (!insert) return insert.error();
     // One transaction: one write of the pages at the end instead of one per row.
@@ -334,17 +336,25 @@ Expected<ImportSummary> AddRows(Connection& connection, const std::vector<std::s
     if (kind == ImportKind::Masked) {
         if (auto indexed = UpdateSearchIndex(connection, lastRowid); !indexed)
             return indexed.error();
+        if (auto indexed = BuildSuggestionIndex(connection, readings); !indexed)
+            return indexed.error();
     }
     if (auto committed = connection.Execute("COMMIT"); !committed) return committed.error();
     return summary;
 }
 
 Expected<ImportSummary> Import(const std::vector<std::string>& paths, const std::string& database,
-                               ImportKind kind, WordListEncoding encoding) {
+                               ImportKind kind, WordListEncoding encoding,
+                               const std::string& readingsPath) {
     if (paths.empty()) return Error{"没有给出要导入的词表"};
+    const Expected<Readings> readings =
+        readingsPath.empty() ? Expected<Readings>(Readings()) : Readings::Load(readingsPath);
+    if (!readings) return readings.error();
     auto copy = DatabaseCopy::Begin(database, TableFor(kind));
     if (!copy) return copy.error();
-    auto summary = AddRows(copy->connection(), paths, kind, encoding);
+    auto summary =
+        AddRows(copy->connection(), paths, kind, encoding,
+                readingsPath.empty() ? nullptr : &*readings);
     if (!summary) return summary.error();
     if (auto replaced = copy->Commit(); !replaced) return replaced.error();
     return summary;
@@ -354,9 +364,10 @@ Expected<ImportSummary> Import(const std::vector<std::string>& paths, const std:
 
 Expected<ImportSummary> ImportWordLists(const std::vector<std::string>& wordListPaths,
                                         const std::string& database, ImportKind kind,
-                                        WordListEncoding encoding) {
+                                        WordListEncoding encoding,
+                                        const std::string& readingsPath) {
     try {
-        return Import(wordListPaths, database, kind, encoding);
+        return Import(wordListPaths, database, kind, encoding, readingsPath);
     } catch (const std::bad_alloc&) {
         return Error{"内存不足，导入中止，数据库未改动：" + database};
     }

@@ -126,9 +126,14 @@ struct ImportSummary {
 /// the database only when complete and synced: readers meanwhile keep reading
 /// the old file, never wait, and an interrupted or failed import leaves the
 /// database exactly as it was (its stray copy is removed by the next import).
+///
+/// A masked import also rebuilds the suggestion index; `readingsPath`, when
+/// not empty, names the readings of Chinese words (see Readings::Load) it
+/// learns homophones from, read before anything is written.
 Expected<ImportSummary> ImportWordLists(const std::vector<std::string>& wordListPaths,
                                         const std::string& database, ImportKind kind,
-                                        WordListEncoding encoding = WordListEncoding::Default);
+                                        WordListEncoding encoding = WordListEncoding::Default,
+                                        const std::string& readingsPath = {});
 
 /// One word list, read as WordListEncoding::Default.
 Expected<ImportSummary> ImportWordList(const std::string& wordListPath,

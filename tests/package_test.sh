@@ -62,6 +62,8 @@ done
 if command -v desktop-file-validate >/dev/null; then
   desktop-file-validate "$share/applications/torvik.desktop" >"$work/out" 2>&1
   check "desktop entry valid" 0 $?
+  check "desktop entry's actions" "torvik --selection torvik --clipboard" \
+    "$(grep '^Exec=torvik --' "$share/applications/torvik.desktop" | cut -d= -f2 | paste -sd' ')"
 else
   echo "desktop-file-validate missing: desktop entry not validated"
 fi

@@ -6,6 +6,7 @@
 #include <iostream>
 #include <optional>
 #include <string_view>
+#include <thread>
 
 #include "base/app_folder.h"
 #include "browser_view.h"
@@ -36,11 +37,30 @@ std::optional<std::string> ClaimOrHandOver(const LookupRequest& request, int& ha
                   << "；窗口照常打开，但之后的 torvik 查询词 会另开一个窗口\n";
         return std::nullopt;
     }
-    if (*claimed) return place->socketPath;
-    auto sent = SendToRunningInstance(place->socketPath, request, kStartWait);
-    if (!sent) std::cerr << "torvik：" << sent.error().message << '\n';
-    handedOver = sent ? 0 : 1;
-    return std::nullopt;
+    // The lock's holder is starting (not listening yet) or ending (a window
+    // just closed or killed): ask it, or take the lock once it is free.
+    const auto deadline = std::chrono::steady_clock::now() + kStartWait;
+    while (!*claimed) {
+        auto sent = TrySendToRunningInstance(place->socketPath, request, kStartWait);
+        if (!sent || *sent) {
+            if (!sent) std::cerr << "torvik：" << sent.error().message << '\n';
+            handedOver = sent ? 0 : 1;
+            return std::nullopt;
+        }
+        if (std::chrono::steady_clock::now() > deadline) {
+            std::cerr << "torvik：已在运行的 Torvik 窗口没有应答（" << place->socketPath << "）\n";
+            handedOver = 1;
+            return std::nullopt;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        claimed = ClaimInstance(place->lockPath);
+        if (!claimed) {
+            std::cerr << "torvik：" << claimed.error().message << '\n';
+            handedOver = 1;
+            return std::nullopt;
+        }
+    }
+    return place->socketPath;
 }
 
 }  // namespace

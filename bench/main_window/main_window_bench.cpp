@@ -3,8 +3,10 @@
 // 1,000, 10,000 and 50,001 hits: Enter to the first hit painted (Chromium's
 // element timing, in the page's own clock) and to loadFinished, then the
 // renderer's memory once the page has settled; and process start to the
-// window painted and to the welcome page loaded. Prints medians of several
-// runs (the first hit's paint also as its worst run).
+// window painted and to the welcome page loaded; and `torvik TERM` started
+// as from a terminal, handing a 10-hit term to this running window, to that
+// page loaded in it. Prints medians of several runs (the first hit's paint
+// also as its worst run).
 //
 //   main_window_bench [RUNS]
 //
@@ -29,6 +31,9 @@
 #include "base/app_folder.h"
 #include "browser_view.h"
 #include "form1.h"
+#include "instance_link.h"
+#include "instance_server.h"
+#include "outside_lookup.h"
 #include "query/lookup.h"
 #include "test_support.h"
 
@@ -221,6 +226,49 @@ PageTimes EnterToPage(Form1& window, BrowserView* view, const QString& keyword, 
     return times;
 }
 
+struct HandOverTimes {
+    std::vector<double> loaded, clientDone;
+};
+
+/// The real `torvik` command, started as a shell starts it, hands `keyword`
+/// to this window, which listens as the application does: from the start to
+/// the page's loadFinished, and to the command's exit.
+HandOverTimes HandOver(Form1& window, BrowserView* view, const QString& keyword, int runs,
+                       const std::string& command) {
+    auto place = torvik::instance::InstancePlaceFromEnvironment();
+    if (!place) Fail(place.error().message);
+    torvik::ui::InstanceServer server([&window](const torvik::instance::LookupRequest& request) {
+        return torvik::ui::AnswerLookupRequest(
+            window, request, [](const QString& text) { Fail(text.toStdString()); });
+    });
+    if (auto listening = server.listen(place->socketPath); !listening)
+        Fail(listening.error().message);
+    QSignalSpy loads(view, &QWebEngineView::loadFinished);
+    HandOverTimes times;
+    for (int i = 0; i <= runs; ++i) {  // run 0 warms caches up and is not counted
+        loads.clear();
+        QProcess torvik;
+        double exited = -1;
+        QElapsedTimer timer;
+        QObject::connect(&torvik, &QProcess::finished, [&](int code) {
+            if (code != 0) Fail("torvik TERM exited " + std::to_string(code));
+            exited = timer.nsecsElapsed() / 1e6;
+        });
+        timer.start();
+        torvik.start(QString::fromStdString(command), {keyword});
+        if (loads.isEmpty() && !loads.wait(kWait)) Fail("the handed-over page never loaded");
+        const double loaded = timer.nsecsElapsed() / 1e6;
+        if (!QTest::qWaitFor([&] { return exited >= 0; }, kWait)) Fail("torvik TERM never exited");
+        if (window.findChild<QLineEdit*>(QStringLiteral("KeyWord"))->text() != keyword)
+            Fail("the keyword box does not show the term handed over");
+        if (i > 0) {
+            times.loaded.push_back(loaded);
+            times.clientDone.push_back(exited);
+        }
+    }
+    return times;
+}
+
 /// Child mode: start like the application; say when the window is painted and
 /// when the welcome page is there.
 class FirstPaint : public QObject {
@@ -344,6 +392,18 @@ int main(int argc, char* argv[]) {
                     Median(times.handler), memory.rssMb, memory.pssMb);
         std::fflush(stdout);
     }
+    // Its own runtime folder, so no window of the user's answers instead.
+    const torvik::test::TempDir runtime;
+    qputenv("XDG_RUNTIME_DIR", QByteArray::fromStdString(runtime.path()));
+    const QString tenHits = QString::fromLatin1(kSizes[0].keyword);
+    const HandOverTimes handOver = HandOver(window, view, tenHits, runs, installed + "torvik");
+    const PageTimes enter = EnterToPage(window, view, tenHits, runs);
+    std::printf("torvik \"%s\" (%zu hits) started in a terminal -> page loaded in the running "
+                "window: %.1f (the command exits after %.1f); Enter -> loaded, same runs: %.1f\n",
+                kSizes[0].keyword, kSizes[0].hits, Median(handOver.loaded),
+                Median(handOver.clientDone), Median(enter.loaded));
+    std::fflush(stdout);
+
     std::vector<double> painted, welcome;
     StartupTimes(runs, installed, painted, welcome);
     std::printf("process start to window painted: %.1f, to welcome page loaded: %.1f\n",

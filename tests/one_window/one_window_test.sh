@@ -15,7 +15,7 @@ for tool in xvfb-run xdotool xclip; do
   fi
 done
 if [ -z "${TORVIK_IN_XVFB:-}" ]; then
-  TORVIK_IN_XVFB=1 exec xvfb-run -a -s "-screen 0 1280x1024x24" bash "$0" "$@"
+  TORVIK_IN_XVFB=1 exec xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" bash "$0" "$@"
 fi
 unset QT_QPA_PLATFORM WAYLAND_DISPLAY
 source "$here/window_support.sh"

@@ -16,7 +16,7 @@ for tool in xvfb-run xdotool strace; do
   fi
 done
 if [ -z "${TORVIK_IN_XVFB:-}" ]; then
-  TORVIK_IN_XVFB=1 exec xvfb-run -a -s "-screen 0 1280x1024x24" bash "$0" "$@"
+  TORVIK_IN_XVFB=1 exec xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" bash "$0" "$@"
 fi
 unset QT_QPA_PLATFORM WAYLAND_DISPLAY
 source "$here/window_support.sh"
@@ -35,7 +35,7 @@ becomes() {
 # Ctrl+D in the window: the keyword box's term into the word book.
 add_to_book() {
   local id
-  id=$(xdotool search --name '^Torvik V1\.2$' | head -n1)
+  id=$(find_window '^Torvik V1\.2$' 10)
   xdotool windowfocus --sync "$id" && xdotool key --clearmodifiers ctrl+d
 }
 # hold_fsync PID: the window's main thread waits a second in each fsync, so
@@ -47,9 +47,10 @@ hold_fsync() {
 }
 partials() { find "$data" -name "$1.partial-*" | wc -l; }
 # kill_mid_write NAME: kill -9 the window as soon as its new NAME is being
-# written; says whether it was.
+# written; `seen` says whether it was. Not in a subshell: it waits for its
+# own children.
 kill_mid_write() {
-  local seen=no
+  seen=no
   for _ in $(seq 300); do
     if [ "$(partials "$1")" -gt 0 ]; then
       seen=yes
@@ -58,10 +59,11 @@ kill_mid_write() {
     sleep 0.05
   done
   kill -KILL "$window_pid"
-  wait "$window_pid" 2>/dev/null
-  kill "$strace_pid" 2>/dev/null
+  # The tracer first: the killed window is reported to its parent only once
+  # the tracer lets it go.
+  kill -KILL "$strace_pid" 2>/dev/null
   wait "$strace_pid" 2>/dev/null
-  echo "$seen"
+  wait "$window_pid" 2>/dev/null
 }
 
 start_window
@@ -83,7 +85,8 @@ check "a restart keeps the word book" 齿轮 "$(book_terms)"
 # Killed while the history is being written: the history from before.
 hold_fsync "$window_pid"
 "$app/torvik" shaft
-check "the kill comes in the middle of the history's write" yes "$(kill_mid_write history.txt)"
+kill_mid_write history.txt
+check "the kill comes in the middle of the history's write" yes "$seen"
 check "after kill -9 mid-write, the history as it was" $'bearing\n齿轮\ngear' "$(history)"
 
 start_window
@@ -94,7 +97,8 @@ add_to_book  # the box is empty: nothing to add
 check "and goes on from it" yes "$(becomes history $'shaft\nbearing\n齿轮\ngear')"
 hold_fsync "$window_pid"
 add_to_book
-check "the kill comes in the middle of the word book's write" yes "$(kill_mid_write wordbook.tsv)"
+kill_mid_write wordbook.tsv
+check "the kill comes in the middle of the word book's write" yes "$seen"
 check "after kill -9 mid-write, the word book as it was" 齿轮 "$(book_terms)"
 
 # An unwritable data folder: one message naming it, and the lookup goes on.
@@ -103,7 +107,7 @@ rm -f "$page"
 XDG_DATA_HOME="$work/not-a-folder" start_window gear
 wait_for_window
 check "the lookup goes on" yes "$(page_becomes gear)"
-box=$(timeout 20 xdotool search --sync --name '^Torvik$' | head -n1)
+box=$(find_window '^Torvik$' 20)
 check "a message box says so" yes "$([ -n "$box" ] && echo yes || echo no)"
 stop_window "$window_pid"
 

@@ -16,6 +16,10 @@ window_pids() {
 }
 cleanup() {
   local pid
+  for pid in /proc/[0-9]*; do
+    ls -l "$pid/fd" 2>/dev/null | grep -q 'instance-.*lock' &&
+      echo "lock held by $pid: $(cat "$pid/comm") $(cat "$pid/wchan") $(grep -E 'State|TracerPid' "$pid/status" | tr '\n' ' ')" >&2
+  done
   for pid in $(window_pids); do kill -KILL "$pid" 2>/dev/null; done
   rm -rf "$work"
 }
@@ -38,11 +42,43 @@ start_window() {
   window_pid=$!
 }
 
-wait_for_window() {
-  timeout 60 xdotool search --sync --name '^Torvik V1\.2$' >/dev/null 2>&1
+# find_window NAME-REGEX SECONDS: the first window so named, once there.
+# Polled without --sync: a search that meets a window closing meanwhile (a
+# tooltip, a menu) fails with BadWindow, and is simply asked again.
+find_window() {
+  local id
+  for _ in $(seq $(($2 * 5))); do
+    id=$(xdotool search --name "$1" 2>/dev/null | head -n1)
+    [ -n "$id" ] && { echo "$id"; return 0; }
+    sleep 0.2
+  done
+  return 1
 }
 
-window_count() { xdotool search --name '^Torvik V1\.2$' 2>/dev/null | wc -l; }
+wait_for_window() {
+  find_window '^Torvik V1\.2$' 60 >/dev/null && return 0
+  echo "no window; what the windows said:" >&2
+  cat "$work/window.err" >&2
+  local pid
+  for pid in /proc/[0-9]*; do
+    ls -l "$pid/fd" 2>/dev/null | grep -q 'instance-.*lock' &&
+      echo "lock held by $pid: $(cat "$pid/comm") $(cat "$pid/wchan") $(grep -E 'State|TracerPid' "$pid/status" | tr '\n' ' ')" >&2
+  done
+  for pid in $(window_pids); do
+    echo "window $pid: $(cat /proc/$pid/wchan) $(grep TracerPid /proc/$pid/status)" >&2
+    gdb -p "$pid" -batch -ex "thread apply 1 bt" 2>&1 | grep "^#" | head -30 >&2
+  done
+  return 1
+}
+
+window_count() {
+  local ids
+  for _ in 1 2 3 4 5; do
+    ids=$(xdotool search --name '^Torvik V1\.2$' 2>/dev/null) && break
+    sleep 0.2
+  done
+  echo -n "$ids" | grep -c .
+}
 
 window_processes() { window_pids | wc -l; }
 

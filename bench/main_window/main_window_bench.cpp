@@ -8,7 +8,10 @@
 // page loaded in it. Prints medians of several runs (the first hit's paint
 // also as its worst run).
 //
-//   main_window_bench [RUNS]
+//   main_window_bench [RUNS] [--history]
+//
+// With --history the window keeps its history in a temporary data folder, as
+// the application does: each lookup then also saves the history file whole.
 //
 // Runs on Qt's offscreen platform unless QT_QPA_PLATFORM says otherwise.
 #include <QApplication>
@@ -354,7 +357,8 @@ int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 7;
 
-    const torvik::test::TempDir dir;
+    const torvik::test::TempDir dir, data;
+    const bool history = argc > 2 && std::string(argv[2]) == "--history";
     const std::string& appFolder = dir.path();
     CopyPageResources(installed, appFolder);
     try {
@@ -371,12 +375,13 @@ int main(int argc, char* argv[]) {
     services.view = view;
     services.appFolder = appFolder;
     services.messageBox = [](const QString& text) { Fail(text.toStdString()); };
+    if (history) services.userDataFolder = data.path();
     Form1 window(std::move(services));
     window.show();
     if (!loads.wait(kWait)) Fail("the welcome page never loaded");
 
-    std::printf("median of %d runs, milliseconds after Enter; renderer memory after the last run\n",
-                runs);
+    std::printf("median of %d runs, milliseconds after Enter; renderer memory after the last run%s\n",
+                runs, history ? "; the history kept and saved after each lookup" : "");
     std::printf("%8s %14s %14s %10s %10s %10s %10s\n", "hits", "1st hit paint", "(worst run)",
                 "loaded", "handler", "RSS MB", "PSS MB");
     for (const Size& size : kSizes) {

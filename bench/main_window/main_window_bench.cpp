@@ -380,8 +380,9 @@ int main(int argc, char* argv[]) {
     window.show();
     if (!loads.wait(kWait)) Fail("the welcome page never loaded");
 
-    std::printf("median of %d runs, milliseconds after Enter; renderer memory after the last run%s\n",
-                runs, history ? "; the history kept and saved after each lookup" : "");
+    std::printf(
+        "median of %d runs, milliseconds after Enter; renderer memory after the last run%s\n", runs,
+        history ? "; the history kept and saved after each lookup" : "");
     std::printf("%8s %14s %14s %10s %10s %10s %10s\n", "hits", "1st hit paint", "(worst run)",
                 "loaded", "handler", "RSS MB", "PSS MB");
     for (const Size& size : kSizes) {
@@ -403,10 +404,11 @@ int main(int argc, char* argv[]) {
     const QString tenHits = QString::fromLatin1(kSizes[0].keyword);
     const HandOverTimes handOver = HandOver(window, view, tenHits, runs, installed + "torvik");
     const PageTimes enter = EnterToPage(window, view, tenHits, runs);
-    std::printf("torvik \"%s\" (%zu hits) started in a terminal -> page loaded in the running "
-                "window: %.1f (the command exits after %.1f); Enter -> loaded, same runs: %.1f\n",
-                kSizes[0].keyword, kSizes[0].hits, Median(handOver.loaded),
-                Median(handOver.clientDone), Median(enter.loaded));
+    std::printf(
+        "torvik \"%s\" (%zu hits) started in a terminal -> page loaded in the running "
+        "window: %.1f (the command exits after %.1f); Enter -> loaded, same runs: %.1f\n",
+        kSizes[0].keyword, kSizes[0].hits, Median(handOver.loaded), Median(handOver.clientDone),
+        Median(enter.loaded));
     std::fflush(stdout);
 
     std::vector<double> painted, welcome;

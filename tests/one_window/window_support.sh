@@ -66,7 +66,7 @@ wait_for_window() {
   done
   for pid in $(window_pids); do
     echo "window $pid: $(cat /proc/$pid/wchan) $(grep TracerPid /proc/$pid/status)" >&2
-    gdb -p "$pid" -batch -ex "thread apply 1 bt" 2>&1 | grep "^#" | head -30 >&2
+    command -v gdb >/dev/null && gdb -p "$pid" -batch -ex "thread apply 1 bt" 2>&1 | grep "^#" | head -30 >&2
   done
   return 1
 }

@@ -112,11 +112,12 @@ void WordBookWindow::undoRemoval() {
     m_table->selectRow(static_cast<int>(index));
 }
 
-void WordBookWindow::hideEvent(QHideEvent* event) {
-    // What was removed stays removed once the window is closed.
+void WordBookWindow::closeEvent(QCloseEvent* event) {
+    // What was removed stays removed once the window is closed (minimised,
+    // it is still open).
     m_removed.clear();
     m_undo->setEnabled(false);
-    QWidget::hideEvent(event);
+    QWidget::closeEvent(event);
 }
 
 void WordBookWindow::exportTsv() {

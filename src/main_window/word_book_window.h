@@ -49,7 +49,7 @@ class WordBookWindow : public QWidget {
     void exportCsv();
 
   protected:
-    void hideEvent(QHideEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
 
   private:
     void exportAs(const QString& caption, const QString& fileName, const std::string& bytes);

@@ -55,7 +55,15 @@ Expected<std::optional<ForgivingResult>> LookUpForgiving(std::string_view appFol
     for (auto& variant : forms::SpellingVariants(trimmed)) {
         candidates.push_back({std::move(variant), RedirectReason::Variant});
     }
+    // The index tells most English forms that are no entry without a lookup.
+    auto entries = EntryTerms::Open(*connection);
+    if (!entries) return entries.error();
     for (const Candidate& candidate : candidates) {
+        if (!chineseAfterLatin) {
+            auto held = entries->holds(candidate.term);
+            if (!held) return held.error();
+            if (*held == false) continue;
+        }
         auto found = LookUpIn(*connection, candidate.term,
                               chineseAfterLatin ? SearchSide::Chinese : SearchSide::ByFirstCharacter);
         if (!found) return found.error();

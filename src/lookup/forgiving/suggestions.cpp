@@ -415,6 +415,35 @@ Expected<std::vector<std::u16string>> SuggestChinese(Connection& connection,
 
 }  // namespace
 
+Expected<EntryTerms> EntryTerms::Open(Connection& connection) {
+    auto present = IndexPresent(connection);
+    if (!present) return present.error();
+    if (!*present) return EntryTerms(nullptr);
+    auto inStep = SearchStructuresInStep(connection);
+    if (!inStep) return inStep.error();
+    return EntryTerms(*inStep ? &connection : nullptr);
+}
+
+Expected<std::optional<bool>> EntryTerms::holds(std::u16string_view term) {
+    const auto key = EnglishKey(TrimSpaces(term));
+    if (!m_connection || !key) return std::optional<bool>();
+    auto bucket = Statement::Prepare(*m_connection, "SELECT terms FROM main_terms WHERE length = ?1");
+    if (!bucket) return bucket.error();
+    bucket->bind(1, static_cast<std::int64_t>(key->size()));
+    auto stepped = bucket->step();
+    if (!stepped) return stepped.error();
+    if (!*stepped) return std::optional<bool>(false);
+    const std::string_view blob = bucket->blob(0);
+    const std::uint32_t signature = Signature(*key);
+    Record record;
+    for (std::size_t at = 0; NextRecord(blob, at, record);) {
+        if (record.tag == signature && EnglishKeyOfStored(record.text) == key) {
+            return std::optional<bool>(true);
+        }
+    }
+    return std::optional<bool>(false);
+}
+
 bool Readings::add(std::u16string_view word, std::string_view syllables) {
     if (word.empty() || !AllHan(word)) return false;
     // Syllables of one to six letters, one space apart, one per character.

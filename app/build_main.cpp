@@ -95,6 +95,11 @@ int Import(std::vector<std::string> files, torvik::ImportKind kind,
     return Report(text);
 }
 
+int Reindex(const std::string& database, const std::string& readings) {
+    if (auto done = torvik::ReindexDictionary(database, readings); !done) return Fail(done.error());
+    return Report("已重建搜索结构与建议索引：" + database + "\n");
+}
+
 int Convert(const std::string& wordList, const std::string& output,
             torvik::WordListEncoding encoding) {
     auto summary = torvik::ConvertWordList(wordList, output, encoding);
@@ -127,6 +132,10 @@ int Run(int argc, char* argv[]) {
     import->add_option("--readings", readings,
                        "中文词的读音表（UTF-8，每行“词<TAB>无声调拼音”），用于同音字建议");
     import->add_option("FILES", files, filesHelp)->required()->expected(2, -1);
+    auto* reindex = app.add_subcommand(
+        "reindex", "从词典自身的词条重建搜索结构与建议索引（用于旧版本制作或被其他程序改动过的词典）");
+    reindex->add_option("--readings", readings, "中文词的读音表（同 import）");
+    reindex->add_option("DB", database, "词典数据库文件")->required();
     auto* importPlain = app.add_subcommand("import-plain", "把词表以明文导入数据库的表 dict");
     importPlain->add_option("--encoding", encodingName, encodingHelp);
     importPlain->add_option("FILES", files, filesHelp)->required()->expected(2, -1);
@@ -154,6 +163,7 @@ int Run(int argc, char* argv[]) {
     if (create->parsed()) return Create(database, torvik::TableFor(torvik::ImportKind::Masked));
     if (createPlain->parsed()) return Create(database, torvik::TableFor(torvik::ImportKind::Plain));
     if (import->parsed()) return Import(files, torvik::ImportKind::Masked, *encoding, readings);
+    if (reindex->parsed()) return Reindex(database, readings);
     if (importPlain->parsed()) return Import(files, torvik::ImportKind::Plain, *encoding);
     return Convert(wordList, output, *encoding);
 }

@@ -43,6 +43,8 @@ check "homophone suggested" "torvik-lookup: 您是不是要找：齿轮" "$(cat 
 printf '齿轮\tchi1 lun2\n' > "$work/readings.txt"
 "$bin/torvik-build" import --readings "$work/readings.txt" "$work/list.txt" "$app/data/dict.mdb" 2>"$work/err"
 check "bad readings exit" 1 $?
+"$bin/torvik-build" reindex "$app/data/dict.mdb" >"$work/out"
+check "reindex" "0 已重建搜索结构与建议索引：$app/data/dict.mdb" "$? $(cat "$work/out")"
 check "bad readings named" "错误：读音表第 1 行不是“词<TAB>拼音”（每字一个无声调的音节）：$work/readings.txt" "$(cat "$work/err")"
 page=$("$bin/torvik-lookup" --app-dir "$app" --page gear)
 check "page path" "$app/tmp/temp.html" "$page"

@@ -373,6 +373,28 @@ Expected<ImportSummary> ImportWordLists(const std::vector<std::string>& wordList
     }
 }
 
+Expected<void> ReindexDictionary(const std::string& database, const std::string& readingsPath) {
+    try {
+        const Expected<Readings> readings =
+            readingsPath.empty() ? Expected<Readings>(Readings()) : Readings::Load(readingsPath);
+        if (!readings) return readings.error();
+        auto copy = DatabaseCopy::Begin(database, TableFor(ImportKind::Masked));
+        if (!copy) return copy.error();
+        Connection& connection = copy->connection();
+        if (auto begun = connection.Execute("BEGIN IMMEDIATE"); !begun) return begun;
+        if (auto indexed = UpdateSearchIndex(connection, 0); !indexed) return indexed;
+        if (auto indexed =
+                BuildSuggestionIndex(connection, readingsPath.empty() ? nullptr : &*readings);
+            !indexed) {
+            return indexed;
+        }
+        if (auto committed = connection.Execute("COMMIT"); !committed) return committed;
+        return copy->Commit();
+    } catch (const std::bad_alloc&) {
+        return Error{"内存不足，重建索引中止，数据库未改动：" + database};
+    }
+}
+
 Expected<ImportSummary> ImportWordList(const std::string& wordListPath,
                                        const std::string& database, ImportKind kind) {
     return ImportWordLists({wordListPath}, database, kind);

@@ -135,6 +135,14 @@ Expected<ImportSummary> ImportWordLists(const std::vector<std::string>& wordList
                                         WordListEncoding encoding = WordListEncoding::Default,
                                         const std::string& readingsPath = {});
 
+/// Rebuilds a dictionary's search structures, the triggers that keep them
+/// honest and the suggestion index from its own rows, as an import would
+/// without adding any: a dictionary made by an earlier version, or edited by
+/// another program, is then fast and suggests again. Whole or not at all, as
+/// an import. `readingsPath` as for ImportWordLists.
+Expected<void> ReindexDictionary(const std::string& database,
+                                 const std::string& readingsPath = {});
+
 /// One word list, read as WordListEncoding::Default.
 Expected<ImportSummary> ImportWordList(const std::string& wordListPath,
                                        const std::string& database, ImportKind kind);

@@ -56,7 +56,13 @@ int main(int argc, char** argv) try {
     }
 
     const std::u16string typed = torvik::utf8::Decode(keyword);
-    auto result = torvik::LookUpForgiving(appDir, typed);
+    // JSON gives each sense's field too.
+    auto store = torvik::LookupStore::Open(appDir);
+    if (!store) {
+        std::cerr << "torvik-lookup: " << store.error().message << '\n';
+        return 1;
+    }
+    auto result = torvik::LookUpForgivingIn(*store, typed, /*withFields=*/json);
     if (!result) {
         std::cerr << "torvik-lookup: " << result.error().message << '\n';
         return 1;
@@ -105,7 +111,11 @@ int main(int argc, char** argv) try {
     } else if (json) {
         nlohmann::json array = nlohmann::json::array();
         for (std::size_t k = 0; k < hits.count(); ++k) {
-            array.push_back({{"text", std::string(hits.utf8(k))}, {"score", hits.score(k)}});
+            nlohmann::json hit = {{"text", std::string(hits.utf8(k))}, {"score", hits.score(k)}};
+            if (const std::string_view field = hits.field(k); !field.empty()) {
+                hit["field"] = std::string(field);
+            }
+            array.push_back(std::move(hit));
         }
         nlohmann::json reason = nullptr;
         if (lookedUp) {

@@ -18,6 +18,9 @@
 #include "page/page_folder.h"
 #include "page/result_page.h"
 #include "query/lookup.h"
+#include "userdata/history.h"
+#include "userdata/user_folder.h"
+#include "userdata/word_book.h"
 
 namespace {
 
@@ -30,9 +33,40 @@ int Print(const std::string& text) {
     return 0;
 }
 
+// --history and --wordbook: the user's own lists from the window, printed
+// as they are kept; they take no keyword. -1 when neither was asked for.
+int PrintUserList(int argc, char** argv) {
+    if (argc != 2) return -1;
+    const std::string_view flag = argv[1];
+    if (flag != "--history" && flag != "--wordbook") return -1;
+    const std::string folder = torvik::UserDataFolderPathFromEnvironment();
+    if (folder.empty()) {
+        std::cerr << "torvik-lookup: 没有用户数据目录（XDG_DATA_HOME 与 HOME 均未设置）\n";
+        return 1;
+    }
+    std::string text;
+    if (flag == "--history") {
+        auto history = torvik::History::Load(torvik::History::PathIn(folder));
+        if (!history) {
+            std::cerr << "torvik-lookup: " << history.error().message << '\n';
+            return 1;
+        }
+        text = history->render();
+    } else {
+        auto book = torvik::WordBook::Load(torvik::WordBook::PathIn(folder));
+        if (!book) {
+            std::cerr << "torvik-lookup: " << book.error().message << '\n';
+            return 1;
+        }
+        text = book->toTsv();
+    }
+    return Print(text);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) try {
+    if (const int done = PrintUserList(argc, argv); done >= 0) return done;
     CLI::App app{"Torvik 词典查询：在本地词典中查找英文或中文词条\n"};
     torvik::cli::UseChineseHelp(app, "torvik-lookup");
     std::string appDir = torvik::ExecutableFolder();
@@ -44,8 +78,20 @@ int main(int argc, char** argv) try {
     app.add_flag("--json", json, "以 JSON 对象输出查询词、实际查询的词、命中词条及其得分");
     app.add_flag("--page", page, "写出结果页 tmp/temp.html 并输出其路径");
     app.add_option("KEYWORD", keyword, "要查询的词（UTF-8）")->required();
+    // Taken before the parse (PrintUserList), alone; here for the help and
+    // to refuse them beside a keyword.
+    bool userList = false;
+    app.add_flag("--history", userList,
+                 "单独使用：按从新到旧的顺序输出主窗口的查询历史，每行一个词");
+    app.add_flag("--wordbook", userList,
+                 "单独使用：以制表符分隔的文字输出生词本（词条、释义、加入日期）");
     if (const int done = torvik::cli::Parse(app, argc, argv, "torvik-lookup"); done >= 0)
         return done;
+    if (userList) {
+        std::cerr << "torvik-lookup：用法错误：--history 与 --wordbook 须单独使用（见 "
+                     "torvik-lookup --help）\n";
+        return 2;
+    }
     if (appDir.empty()) {
         std::cerr << "torvik-lookup: --app-dir 不能为空：它须指明应用程序目录\n";
         return 2;

@@ -8,7 +8,7 @@ TORVIK_PACKAGES=(
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   qt6-base-dev qt6-webengine-dev qt6-svg-dev qt6-translations-l10n libgl-dev
   fonts-noto-cjk libjs-jquery python3
-  xvfb xauth x11-apps imagemagick xdotool
+  xvfb xauth x11-apps imagemagick xdotool xclip
   help2man lintian desktop-file-utils appstream
   clang libfuzzer-14-dev strace
 )

@@ -107,4 +107,24 @@ if [ -x "$bin/torvik" ]; then
     "$(wc -l < "$work/err") $(grep -c '没有图形显示' "$work/err")"
 fi
 
+# The window's lists of the user's terms, printed as kept; faults named.
+data="$work/data-home"
+mkdir -p "$data/torvik"
+printf 'gear box\n齿轮\n' > "$data/torvik/history.txt"
+printf 'gear\t齿轮；齿轮传动\t2026-12-01\n轴承\tbearing\t2026-12-13\n' > "$data/torvik/wordbook.tsv"
+check "--history" $'gear box\n齿轮' "$(XDG_DATA_HOME="$data" "$bin/torvik-lookup" --history)"
+check "--wordbook" "$(cat "$data/torvik/wordbook.tsv")" \
+  "$(XDG_DATA_HOME="$data" "$bin/torvik-lookup" --wordbook)"
+check "--history from HOME's .local/share" "" \
+  "$(env -u XDG_DATA_HOME HOME="$work/nobody" "$bin/torvik-lookup" --history)"
+printf 'gear\t齿轮\n' > "$data/torvik/wordbook.tsv"
+XDG_DATA_HOME="$data" "$bin/torvik-lookup" --wordbook >/dev/null 2>"$work/err"
+check "bad word book exit" 1 $?
+check "bad word book named with its line" yes \
+  "$(grep -q "第 1 行.*：$data/torvik/wordbook.tsv" "$work/err" && echo yes || echo no)"
+XDG_DATA_HOME="$data" "$bin/torvik-lookup" --history gear >/dev/null 2>"$work/err"
+check "--history beside a keyword is a usage error" 2 $?
+env -u XDG_DATA_HOME -u HOME "$bin/torvik-lookup" --history >/dev/null 2>"$work/err"
+check "no data folder at all exits 1" 1 $?
+
 report "cli"

@@ -37,6 +37,8 @@ for file in torvik torvik-lookup torvik-build; do
   check "$file linked from /usr/bin" "../lib/torvik/$file" "$(readlink "$root/usr/bin/$file")"
   check "$file stripped" 0 "$(readelf -S "$lib/$file" | grep -c -e '\.symtab' -e '\.debug_')"
 done
+check "the window in the application folder, no command of its own" "yes no" \
+  "$(yes_if test -x "$lib/torvik-window") $(yes_if test -e "$root/usr/bin/torvik-window")"
 for file in data/dict.mdb tmp/welcome.html tmp/images/result.png tmp/images/6.png; do
   check "$file installed" yes "$(yes_if test -s "$lib/$file")"
 done
@@ -60,6 +62,8 @@ done
 if command -v desktop-file-validate >/dev/null; then
   desktop-file-validate "$share/applications/torvik.desktop" >"$work/out" 2>&1
   check "desktop entry valid" 0 $?
+  check "desktop entry's actions" "torvik --selection torvik --clipboard" \
+    "$(grep '^Exec=torvik --' "$share/applications/torvik.desktop" | cut -d= -f2 | paste -sd' ')"
 else
   echo "desktop-file-validate missing: desktop entry not validated"
 fi

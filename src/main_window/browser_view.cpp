@@ -3,7 +3,9 @@
 
 #include <unistd.h>
 
+#include <QContextMenuEvent>
 #include <QDir>
+#include <QMenu>
 #include <QUrl>
 #include <QWebEngineSettings>
 #include <cstdio>
@@ -34,6 +36,22 @@ QUrl BrowserView::UrlFor(const QString& target) {
 }
 
 QWebEngineView* BrowserView::createWindow(QWebEnginePage::WebWindowType) { return this; }
+
+void BrowserView::contextMenuEvent(QContextMenuEvent* event) {
+    // The engine's items come from the request it made; a menu asked for
+    // otherwise (a key, a test) has only the window's.
+    QMenu* menu = lastContextMenuRequest() ? createStandardContextMenu() : new QMenu(this);
+    if (!actions().isEmpty()) {
+        menu->addSeparator();
+        for (QAction* action : actions()) {
+            if (action->property("torvikNeedsSelection").toBool())
+                action->setEnabled(hasSelection());
+            menu->addAction(action);
+        }
+    }
+    menu->setAttribute(Qt::WA_DeleteOnClose, true);
+    menu->popup(event->globalPos());
+}
 
 void DisableWebSandboxWhenRoot() {
     if (geteuid() == 0) qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");

@@ -15,6 +15,7 @@ class BrowserView : public QWebEngineView, public WebView {
     explicit BrowserView(QWidget* parent = nullptr);
 
     void navigate(const QString& target) override;
+    QString selection() const override { return selectedText(); }
 
     /// A file path becomes a file URL; anything else is taken as an address
     /// whose query is already percent-encoded.
@@ -24,6 +25,10 @@ class BrowserView : public QWebEngineView, public WebView {
     // Links with target="_blank" open in this same view: the window has no
     // second view to give them.
     QWebEngineView* createWindow(QWebEnginePage::WebWindowType type) override;
+    /// The engine's own menu, then this view's actions (the window's items);
+    /// an action marked "torvikNeedsSelection" is enabled only while text is
+    /// selected in the page.
+    void contextMenuEvent(QContextMenuEvent* event) override;
 };
 
 /// Chromium refuses to run its sandbox as root; call before QApplication exists.

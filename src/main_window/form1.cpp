@@ -2,6 +2,7 @@
 #include "form1.h"
 
 #include <QAction>
+#include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -21,6 +22,7 @@
 #include "page/result_page.h"
 #include "query/lookup.h"
 #include "twips.h"
+#include "user_terms.h"
 
 namespace torvik::ui {
 
@@ -59,6 +61,7 @@ Form1::Form1(Form1Services services, QWidget* parent)
 
     createControls();
     createMenus();
+    createUserTerms();
     arrangeTabOrder();
     m_keyWord->setFocus();
     form1Load();
@@ -152,6 +155,18 @@ void Form1::createMenus() {
     connect(m_about->menuAction(), &QAction::triggered, this, &Form1::aboutClick);
 }
 
+void Form1::createUserTerms() {
+    UserTerms::Services user;
+    user.dataFolder = m_services.userDataFolder;
+    user.appFolder = m_services.appFolder;
+    user.messageBox = m_services.messageBox;
+    user.chooseExportFile = m_services.chooseExportFile;
+    user.lookUp = [this](const QString& term) { lookUpTerm(term); };
+    user.pageSelection = [this] { return m_view ? m_view->selection() : QString(); };
+    m_userTerms = new UserTerms(std::move(user), this, m_keyWord);
+    m_userTerms->offerIn(m_rightBrowser);
+}
+
 void Form1::arrangeTabOrder() {
     QWidget* const chain[] = {m_keyWord,  m_rightBrowser, m_picture4,   m_headText,
                               m_endText,  m_command1,     m_command2,   m_command3,
@@ -178,6 +193,7 @@ void Form1::takeInView(WebView* view) {
     m_rightBrowser->setObjectName(QStringLiteral("RightBrowser"));
     m_rightBrowser->setGeometry(PxRect(0, 840, 11895, 7380));
     m_rightBrowser->show();
+    if (m_userTerms) m_userTerms->offerIn(m_rightBrowser);
     if (standIn) {
         delete standIn;
         arrangeTabOrder();
@@ -211,6 +227,18 @@ std::u16string Form1::headTemplate() const { return WithCrLf(m_headText->toPlain
 std::u16string Form1::tailTemplate() const { return WithCrLf(m_endText->toPlainText()); }
 std::u16string Form1::linkSnippet() const { return m_postNewWord->text().toStdU16String(); }
 
+void Form1::lookUpTerm(const QString& term) {
+    m_keyWord->setText(term);
+    keyWordKeyDown(Qt::Key_Return);
+}
+
+void Form1::bringToFront() {
+    if (isMinimized()) showNormal();
+    show();
+    raise();
+    activateWindow();
+}
+
 void Form1::form1Load() {
     showWelcomePage();
     // Fixed, so no window manager stretches it: nothing in it is laid out again.
@@ -228,6 +256,8 @@ void Form1::keyWordKeyDown(int keyCode) {
         m_keyWord->clear();
     } else if (keyCode == Qt::Key_Return || keyCode == Qt::Key_Enter) {
         lookUpLocal();
+    } else if (keyCode == Qt::Key_Down) {
+        m_userTerms->showRecent();
     }
 }
 
@@ -254,6 +284,10 @@ bool Form1::eventFilter(QObject* watched, QEvent* event) {
         const int key = static_cast<QKeyEvent*>(event)->key();
         keyWordKeyDown(key);
         return keyWordKeyPress(key);
+    }
+    if (watched == m_keyWord && event->type() == QEvent::ContextMenu) {
+        m_userTerms->showKeyWordMenu(static_cast<QContextMenuEvent*>(event)->globalPos());
+        return true;
     }
     if (watched == m_picture4) {
         if (event->type() == QEvent::MouseMove) {
@@ -296,6 +330,7 @@ void Form1::lookUpLocal() {
         return;
     }
     navigate(QString::fromStdString(page.value()));
+    m_userTerms->lookedUp(QString::fromStdU16String(typed));
 }
 
 void Form1::lookUpIciba() { navigate(IcibaAddress(m_keyWord->text())); }

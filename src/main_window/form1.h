@@ -34,7 +34,14 @@ struct Form1Services {
     std::string appFolder;
     std::function<void()> openUserSettings = [] {};
     std::function<void()> openAbout = [] {};
+    /// Where the history and the word book are kept, with its trailing '/'
+    /// ($XDG_DATA_HOME/torvik/); empty: only for as long as the window runs.
+    std::string userDataFolder;
+    /// Asks where a word book export goes; a file dialog when left empty.
+    std::function<QString(const QString& caption, const QString& fileName)> chooseExportFile;
 };
+
+class UserTerms;
 
 /// The main window: keyword box, five buttons, the web view, and out of sight
 /// the three page templates, the wiki picture and three hidden menus.
@@ -49,6 +56,11 @@ class Form1 : public QWidget {
     std::u16string headTemplate() const;
     std::u16string tailTemplate() const;
     std::u16string linkSnippet() const;
+
+    /// Puts `term` into the keyword box and looks it up exactly as Enter does.
+    void lookUpTerm(const QString& term);
+    /// Shows the window, restored and raised, and asks for the focus.
+    void bringToFront();
 
   public slots:
     void form1Load();
@@ -72,6 +84,7 @@ class Form1 : public QWidget {
   private:
     void createControls();
     void createMenus();
+    void createUserTerms();
     void arrangeTabOrder();
     void takeInView(WebView* view);
     void buildView();
@@ -110,6 +123,9 @@ class Form1 : public QWidget {
     QAction* m_test1 = nullptr;
     QAction* m_test2 = nullptr;
     QMenu* m_about = nullptr;
+
+    /// History and word book, reached by keys and context menus only.
+    UserTerms* m_userTerms = nullptr;
 };
 
 }  // namespace torvik::ui

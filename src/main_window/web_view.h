@@ -13,6 +13,8 @@ class WebView {
   public:
     virtual ~WebView() = default;
     virtual void navigate(const QString& target) = 0;
+    /// The text selected in the page, for "查询选中文字"; none by default.
+    virtual QString selection() const { return {}; }
 
     /// Who looks a term up when the user clicks a suggested term's link on a
     /// result page; the link itself is not followed.

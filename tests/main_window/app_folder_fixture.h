@@ -42,7 +42,9 @@ class RecordingView : public QWidget, public ui::WebView {
   public:
     RecordingView() { setFocusPolicy(Qt::StrongFocus); }
     void navigate(const QString& target) override { targets.append(target); }
+    QString selection() const override { return selected; }
     QStringList targets;
+    QString selected;
 };
 
 }  // namespace torvik::testing

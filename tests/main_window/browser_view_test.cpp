@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QLineEdit>
+#include <QMenu>
 #include <QSignalSpy>
 #include <QTest>
 #include <QWebEngineScript>
@@ -168,6 +170,65 @@ TEST(BrowserViewTest, ClickingASuggestedTermOnTheNotFoundPageLooksItUp) {
     QTest::qWait(1500);
     EXPECT_EQ(keyWord->text(), QStringLiteral("bearing"));
     EXPECT_TRUE(PageText(view).contains(QStringLiteral("gear")));
+}
+
+// The page's own right click: the engine's menu with the window's items, and
+// "查询选中文字" looks the selected words up in the window.
+TEST(BrowserViewTest, ThePagesContextMenuLooksUpTheSelectedText) {
+    AppFolder folder(SampleRows());
+    auto* view = new ui::BrowserView;
+    ui::Form1Services services;
+    services.view = view;
+    services.appFolder = folder.path();
+    QStringList messages;
+    services.messageBox = [&messages](const QString& text) { messages.append(text); };
+    ui::Form1 window(std::move(services));
+    window.show();
+    QSignalSpy loads(view, &QWebEngineView::loadFinished);
+    ASSERT_TRUE(loads.wait(60000));
+    view->setHtml(
+        QStringLiteral("<html><body><p>A <b id=t>bevel\n gear</b> meshes.</p></body></html>"));
+    ASSERT_TRUE(loads.wait(60000));
+
+    const auto openMenu = [view]() -> QMenu* {
+        QTest::mouseClick(view->focusProxy(), Qt::RightButton, {}, QPoint(20, 20));
+        QMenu* shown = nullptr;
+        QTest::qWaitFor(
+            [&] {
+                for (QMenu* menu : view->findChildren<QMenu*>())
+                    if (menu->isVisible()) shown = menu;
+                return shown != nullptr;
+            },
+            20000);
+        return shown;
+    };
+    const auto item = [](QMenu* menu, const QString& text) -> QAction* {
+        for (QAction* action : menu->actions())
+            if (action->text() == text) return action;
+        return nullptr;
+    };
+
+    QMenu* menu = openMenu();
+    ASSERT_NE(menu, nullptr);
+    ASSERT_NE(item(menu, QStringLiteral("查询选中文字")), nullptr);
+    EXPECT_FALSE(item(menu, QStringLiteral("查询选中文字"))->isEnabled());
+    EXPECT_NE(item(menu, QStringLiteral("加入生词本")), nullptr);
+    menu->close();
+
+    Evaluate(view,
+             QStringLiteral("getSelection().selectAllChildren(document.getElementById('t'))"));
+    ASSERT_TRUE(QTest::qWaitFor([view] { return view->hasSelection(); }, 20000));
+    menu = openMenu();
+    ASSERT_NE(menu, nullptr);
+    QAction* lookUp = item(menu, QStringLiteral("查询选中文字"));
+    ASSERT_TRUE(lookUp && lookUp->isEnabled());
+    lookUp->trigger();
+    menu->close();
+    EXPECT_EQ(window.findChild<QLineEdit*>(QStringLiteral("KeyWord"))->text(),
+              QStringLiteral("bevel gear"));
+    ASSERT_TRUE(loads.wait(60000));
+    EXPECT_TRUE(PageText(view).contains(QStringLiteral("bevel gear:锥齿轮")));
+    EXPECT_TRUE(messages.isEmpty());
 }
 
 }  // namespace

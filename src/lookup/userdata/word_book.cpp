@@ -1,0 +1,152 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "userdata/word_book.h"
+
+#include <algorithm>
+#include <ctime>
+
+#include "base/app_folder.h"
+#include "query/lookup.h"
+#include "userdata/text_file.h"
+
+namespace torvik {
+namespace {
+
+bool EqualAsciiCaseAside(std::string_view a, std::string_view b) {
+    return std::ranges::equal(a, b, [](char x, char y) {
+        const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; };
+        return lower(x) == lower(y);
+    });
+}
+
+bool IsDate(std::string_view text) {
+    if (text.size() != 10 || text[4] != '-' || text[7] != '-') return false;
+    for (std::size_t i : {0, 1, 2, 3, 5, 6, 8, 9}) {
+        if (text[i] < '0' || text[i] > '9') return false;
+    }
+    const int month = (text[5] - '0') * 10 + (text[6] - '0');
+    const int day = (text[8] - '0') * 10 + (text[9] - '0');
+    return month >= 1 && month <= 12 && day >= 1 && day <= 31;
+}
+
+std::string_view Trimmed(std::string_view text) {
+    const auto first = text.find_first_not_of(' ');
+    if (first == std::string_view::npos) return {};
+    return text.substr(first, text.find_last_not_of(' ') - first + 1);
+}
+
+std::string CsvField(const std::string& field) {
+    if (field.find_first_of(",\"\r\n") == std::string::npos) return field;
+    std::string quoted = "\"";
+    for (char c : field) {
+        if (c == '"') quoted += '"';
+        quoted += c;
+    }
+    return quoted + '"';
+}
+
+}  // namespace
+
+std::string WordBook::PathIn(std::string_view folder) {
+    return WithTrailingSeparator(folder) + "wordbook.tsv";
+}
+
+Expected<WordBook> WordBook::Load(const std::string& path) {
+    auto lines = ReadTextLines(path, "生词本", kMaxFileBytes);
+    if (!lines) return lines.error();
+    WordBook book;
+    for (std::size_t i = 0; i < lines->size(); ++i) {
+        const std::string& line = (*lines)[i];
+        const auto fault = [&](const std::string& what) {
+            return Error{"生词本文件第 " + std::to_string(i + 1) + " 行" + what + "：" + path};
+        };
+        if (line.empty()) continue;
+        const auto first = line.find('\t');
+        const auto second = first == std::string::npos ? first : line.find('\t', first + 1);
+        if (second == std::string::npos || line.find('\t', second + 1) != std::string::npos)
+            return fault("应有以制表符分开的三栏（词条、释义、加入日期）");
+        WordBookEntry entry{line.substr(0, first), line.substr(first + 1, second - first - 1),
+                            line.substr(second + 1)};
+        if (!IsDate(entry.added)) return fault("的加入日期不是 年-月-日（" + entry.added + "）");
+        if (auto added = book.add(std::move(entry)); !added) return fault(added.error().message);
+    }
+    return book;
+}
+
+std::size_t WordBook::find(std::string_view term) const {
+    for (std::size_t i = 0; i < m_entries.size(); ++i) {
+        if (EqualAsciiCaseAside(m_entries[i].term, term)) return i;
+    }
+    return std::string::npos;
+}
+
+Expected<void> WordBook::add(WordBookEntry entry) {
+    entry.term = OneLine(Trimmed(entry.term));
+    entry.translations = OneLine(entry.translations);
+    entry.added = OneLine(entry.added);
+    if (entry.term.empty()) return Error{"词条为空"};
+    if (find(entry.term) != std::string::npos) return Error{"“" + entry.term + "”已在生词本中"};
+    if (m_entries.size() >= kLimit) return Error{"生词本已满（" + std::to_string(kLimit) + " 条）"};
+    m_entries.push_back(std::move(entry));
+    return {};
+}
+
+void WordBook::insert(std::size_t index, WordBookEntry entry) {
+    m_entries.insert(
+        m_entries.begin() + static_cast<std::ptrdiff_t>(std::min(index, m_entries.size())),
+        std::move(entry));
+}
+
+WordBookEntry WordBook::remove(std::size_t index) {
+    WordBookEntry entry = std::move(m_entries.at(index));
+    m_entries.erase(m_entries.begin() + static_cast<std::ptrdiff_t>(index));
+    return entry;
+}
+
+std::string WordBook::toTsv() const {
+    std::string bytes;
+    for (const WordBookEntry& e : m_entries)
+        bytes += e.term + '\t' + e.translations + '\t' + e.added + '\n';
+    return bytes;
+}
+
+std::string WordBook::toCsv() const {
+    std::string bytes = "\xEF\xBB\xBF";
+    for (const WordBookEntry& e : m_entries)
+        bytes +=
+            CsvField(e.term) + ',' + CsvField(e.translations) + ',' + CsvField(e.added) + "\r\n";
+    return bytes;
+}
+
+Expected<void> WordBook::save(const std::string& path) const {
+    return WriteWholeFile(path, toTsv());
+}
+
+std::string FirstTranslations(const HitList& hits, std::string_view term, std::size_t most) {
+    std::vector<std::string> own, other;
+    for (std::size_t k = 0; k < hits.count(); ++k) {
+        const std::string_view text = hits.utf8(k);
+        const auto colon = text.find(':');
+        if (colon == std::string_view::npos) continue;
+        const std::string side(Trimmed(text.substr(colon + 1)));
+        if (side.empty()) continue;
+        auto& list =
+            EqualAsciiCaseAside(Trimmed(text.substr(0, colon)), Trimmed(term)) ? own : other;
+        if (list.size() < most && std::ranges::find(list, side) == list.end()) list.push_back(side);
+        if (own.size() >= most) break;
+    }
+    std::string joined;
+    for (const std::string& side : own.empty() ? other : own)
+        joined += (joined.empty() ? "" : "；") + OneLine(side);
+    return joined;
+}
+
+std::string Today() {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    ::localtime_r(&now, &local);
+    char text[16];
+    std::strftime(text, sizeof text, "%Y-%m-%d", &local);
+    return text;
+}
+
+}  // namespace torvik

@@ -1,0 +1,203 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "user_terms.h"
+
+#include <QAbstractItemView>
+#include <QAction>
+#include <QCompleter>
+#include <QLineEdit>
+#include <QMenu>
+#include <QStringListModel>
+#include <QTimer>
+#include <QToolTip>
+
+#include "desktop_text.h"
+#include "forgiving/forgiving_lookup.h"
+#include "online_addresses.h"
+#include "userdata/user_folder.h"
+
+namespace torvik::ui {
+
+UserTerms::UserTerms(Services services, QWidget* window, QLineEdit* keyWord)
+    : QObject(window), m_services(std::move(services)), m_windowWidget(window), m_keyWord(keyWord) {
+    setObjectName(QStringLiteral("UserTerms"));
+    if (!m_services.lookUp) m_services.lookUp = [](const QString&) {};
+    if (!m_services.pageSelection) m_services.pageSelection = [] { return QString(); };
+
+    m_recentModel = new QStringListModel(this);
+    m_recent = new QCompleter(m_recentModel, this);
+    m_recent->setWidget(m_keyWord);
+    m_recent->setCompletionMode(QCompleter::UnfilteredPopupCompletion);
+    m_recent->setMaxVisibleItems(12);
+    m_recent->popup()->setObjectName(QStringLiteral("RecentTerms"));
+    connect(m_recent, qOverload<const QString&>(&QCompleter::activated), this,
+            [this](const QString& term) { m_services.lookUp(term); });
+    // Typing goes on in the box; the list no longer fits it.
+    connect(m_keyWord, &QLineEdit::textEdited, m_recent->popup(), &QWidget::hide);
+
+    auto action = [this](const char* name, const QString& caption, QKeySequence keys = {}) {
+        auto* a = new QAction(caption, this);
+        a->setObjectName(QString::fromLatin1(name));
+        a->setShortcut(keys);
+        return a;
+    };
+    m_lookUpSelection = action("LookUpSelection", QStringLiteral("查询选中文字"));
+    // The page's view enables it only while text is selected there.
+    m_lookUpSelection->setProperty("torvikNeedsSelection", true);
+    m_addToWordBook =
+        action("AddToWordBook", QStringLiteral("加入生词本"), QKeySequence(Qt::CTRL | Qt::Key_D));
+    m_openWordBook =
+        action("OpenWordBook", QStringLiteral("生词本…"), QKeySequence(Qt::CTRL | Qt::Key_B));
+    m_clearHistory = action("ClearHistory", QStringLiteral("清除查询历史"));
+    connect(m_lookUpSelection, &QAction::triggered, this, &UserTerms::lookUpSelection);
+    connect(m_addToWordBook, &QAction::triggered, this, &UserTerms::addCurrentTerm);
+    connect(m_openWordBook, &QAction::triggered, this, &UserTerms::openWordBook);
+    connect(m_clearHistory, &QAction::triggered, this, &UserTerms::clearHistory);
+    // Anywhere in the window, the page included.
+    window->addActions({m_addToWordBook, m_openWordBook});
+
+    load();
+}
+
+void UserTerms::load() {
+    if (m_services.dataFolder.empty()) return;
+    // A folder that cannot be written is said once, now; what it holds is
+    // still read, and left as it is.
+    const auto prepared = PrepareUserDataFolder(m_services.dataFolder);
+    if (!prepared) {
+        m_historyWritable = m_wordBookWritable = false;
+        m_saidSaveFailure = true;
+        say(prepared.error().message + "；查询照常进行，但本次的查询历史与生词本不会保存");
+    }
+    auto history = History::Load(History::PathIn(m_services.dataFolder));
+    if (history) {
+        m_history = std::move(*history);
+    } else if (prepared) {
+        m_historyWritable = false;
+        say(history.error().message + "；这个文件不会被改动，本次的查询历史不会保存");
+    }
+    auto book = WordBook::Load(WordBook::PathIn(m_services.dataFolder));
+    if (book) {
+        m_wordBook = std::move(*book);
+    } else if (prepared) {
+        m_wordBookWritable = false;
+        say(book.error().message + "；这个文件不会被改动，本次对生词本的修改不会保存");
+    }
+}
+
+void UserTerms::say(const std::string& text) {
+    // After the window has come up, not before it.
+    QTimer::singleShot(0, m_windowWidget, [messageBox = m_services.messageBox, text] {
+        messageBox(QString::fromStdString(text));
+    });
+}
+
+void UserTerms::save(bool& writable, const std::function<Expected<void>(const std::string&)>& save,
+                     const std::string& path) {
+    if (m_services.dataFolder.empty() || !writable) return;
+    Expected<void> saved = PrepareUserDataFolder(m_services.dataFolder);
+    if (saved) saved = save(path);
+    if (saved || m_saidSaveFailure) return;
+    // Once: every lookup would say it again. The lookups themselves go on.
+    m_saidSaveFailure = true;
+    m_services.messageBox(QString::fromStdString(
+        saved.error().message + "；查询照常进行，但查询历史与生词本在本次关闭后不会保留"));
+}
+
+void UserTerms::saveHistory() {
+    save(
+        m_historyWritable, [this](const std::string& path) { return m_history.save(path); },
+        History::PathIn(m_services.dataFolder));
+}
+
+void UserTerms::saveWordBook() {
+    save(
+        m_wordBookWritable, [this](const std::string& path) { return m_wordBook.save(path); },
+        WordBook::PathIn(m_services.dataFolder));
+}
+
+void UserTerms::lookedUp(const QString& typed) {
+    if (m_history.add(typed.toStdString())) saveHistory();
+}
+
+void UserTerms::showRecent() {
+    QStringList terms;
+    for (const std::string& term : m_history.terms()) terms.append(QString::fromStdString(term));
+    m_recentModel->setStringList(terms);
+    if (terms.isEmpty()) return;
+    m_recent->setCompletionPrefix(QString());
+    m_recent->complete();
+    m_recent->popup()->setCurrentIndex(m_recent->completionModel()->index(0, 0));
+}
+
+void UserTerms::showKeyWordMenu(const QPoint& globalPos) {
+    QMenu* menu = m_keyWord->createStandardContextMenu();
+    menu->setObjectName(QStringLiteral("KeyWordMenu"));
+    menu->addSeparator();
+    menu->addActions({m_addToWordBook, m_openWordBook, m_clearHistory});
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->popup(globalPos);
+}
+
+void UserTerms::offerIn(QWidget* view) {
+    auto* separator = new QAction(view);
+    separator->setSeparator(true);
+    view->addActions(
+        {m_lookUpSelection, separator, m_addToWordBook, m_openWordBook, m_clearHistory});
+}
+
+void UserTerms::addCurrentTerm() {
+    const QString typed = TrimmedOfSpaces(m_keyWord->text());
+    const QPoint below = m_keyWord->mapToGlobal(QPoint(0, m_keyWord->height()));
+    auto found = LookUpForgiving(m_services.appFolder, typed.toStdU16String());
+    if (!found) {
+        m_services.messageBox(QString::fromStdString(found.error().message));
+        return;
+    }
+    if (!found.value()) {
+        QToolTip::showText(below, QStringLiteral("请先在查询框中输入要加入生词本的词条"),
+                           m_keyWord);
+        return;
+    }
+    const ForgivingResult& result = *found.value();
+    const QString term = result.lookedUp ? QString::fromStdU16String(*result.lookedUp) : typed;
+    WordBookEntry entry{term.toStdString(), FirstTranslations(result.hits, term.toStdString()),
+                        Today()};
+    const QString said = QStringLiteral("已加入生词本：%1　%2")
+                             .arg(term, QString::fromStdString(entry.translations));
+    if (auto added = m_wordBook.add(std::move(entry)); !added) {
+        QToolTip::showText(below, QString::fromStdString(added.error().message), m_keyWord);
+        return;
+    }
+    saveWordBook();
+    if (m_window) m_window->refresh();
+    QToolTip::showText(below, said, m_keyWord);
+}
+
+void UserTerms::openWordBook() {
+    if (!m_window) {
+        WordBookAccess access;
+        access.book = &m_wordBook;
+        access.changed = [this] { saveWordBook(); };
+        access.lookUp = [this](const QString& term) { m_services.lookUp(term); };
+        access.messageBox = m_services.messageBox;
+        access.chooseExportFile = m_services.chooseExportFile;
+        m_window = new WordBookWindow(std::move(access), m_windowWidget);
+    }
+    m_window->refresh();
+    m_window->show();
+    m_window->raise();
+    m_window->activateWindow();
+}
+
+void UserTerms::clearHistory() {
+    if (m_history.terms().empty()) return;
+    m_history.clear();
+    saveHistory();
+}
+
+void UserTerms::lookUpSelection() {
+    const QString term = TermFromSelectedText(m_services.pageSelection());
+    if (!term.isEmpty()) m_services.lookUp(term);
+}
+
+}  // namespace torvik::ui

@@ -1,0 +1,70 @@
+#!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# The real window on a virtual X display: a second `torvik TERM` shows TERM's
+# page in the first window and leaves no second one; --selection and
+# --clipboard after xclip set them; with no window, `torvik TERM` starts one
+# and looks TERM up; two starts at once make one window.
+#   one_window_test.sh APP_DIR
+set -u
+built=$(cd "$1" && pwd)
+here=$(cd "$(dirname "$0")" && pwd)
+for tool in xvfb-run xdotool xclip; do
+  if ! command -v "$tool" >/dev/null; then
+    echo "SKIP: $tool is missing (scripts/deps.sh lists it; ./test.sh installs it)" >&2
+    exit 77
+  fi
+done
+if [ -z "${TORVIK_IN_XVFB:-}" ]; then
+  TORVIK_IN_XVFB=1 exec xvfb-run -a -s "-screen 0 1280x1024x24" bash "$0" "$@"
+fi
+unset QT_QPA_PLATFORM WAYLAND_DISPLAY
+source "$here/window_support.sh"
+
+start_window
+wait_for_window || { echo "FAIL: the first window never showed"; exit 1; }
+first=$window_pid
+
+"$app/torvik" gear
+check "second start with a term exits 0" 0 $?
+check "gear's page shown by the first window" yes "$(page_becomes gear)"
+check "one window" 1 "$(window_count)"
+check "one window process" 1 "$(window_processes)"
+check "the first window still runs" yes "$(alive "$first")"
+
+printf 'roller\nbearing' | xclip -selection primary
+"$app/torvik" --selection
+check "--selection exits 0" 0 $?
+check "the selection's page, its line break one space" yes "$(page_becomes "roller bearing")"
+printf '齿轮' | xclip -selection clipboard
+"$app/torvik" --clipboard
+check "--clipboard exits 0" 0 $?
+check "the clipboard's page" yes "$(page_becomes 齿轮)"
+check "still one window" 1 "$(window_count)"
+
+# Nothing to look up is said, and the window stays as it was.
+printf '' | xclip -selection clipboard
+"$app/torvik" --clipboard 2>"$work/err"
+check "empty clipboard exits 1" 1 $?
+check "empty clipboard said" yes "$(grep -q '剪贴板中没有文字' "$work/err" && echo yes || echo no)"
+stop_window "$first"
+
+# With no window, the start itself looks the term up.
+rm -f "$page"
+start_window shaft
+wait_for_window || { echo "FAIL: torvik shaft showed no window"; exit 1; }
+check "a first start looks its term up" yes "$(page_becomes shaft)"
+stop_window "$window_pid"
+
+# Started twice at once: one window, and the other start hands over.
+"$app/torvik" gear &
+one=$!
+"$app/torvik" bearing &
+two=$!
+wait_for_window
+sleep 3
+check "two starts at once, one window" 1 "$(window_count)"
+check "two starts at once, one window process" 1 "$(window_processes)"
+for pid in $(window_pids); do stop_window "$pid"; done
+wait "$one" "$two" 2>/dev/null
+
+report one_window_test

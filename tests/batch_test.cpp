@@ -92,6 +92,28 @@ TEST_F(Batch, TablesKeepEveryCellInItsColumn) {
     EXPECT_NE(json.find("\"suggestions\": [\n      \"bearing\"\n    ]"), std::string::npos) << json;
 }
 
+TEST_F(Batch, ThreadsGiveTheSameRowsInTheSameOrder) {
+    std::vector<std::u16string> terms;
+    const std::u16string_view some[] = {u"gate", u"gears", u"bearnig", u"齿轮", u"pump", u"riser"};
+    for (int i = 0; i < 900; ++i) terms.emplace_back(some[i % std::size(some)]);
+    auto open = [&] { return LookupStore::Open(m_dir.path(), {}, /*manyLookups=*/true); };
+    std::size_t lastDone = 0;
+    auto one = batch::TranslateAll(open, terms, 1);
+    auto three = batch::TranslateAll(open, terms, 3, [&](std::size_t done, std::size_t total) {
+        EXPECT_GE(done, lastDone);
+        EXPECT_EQ(total, terms.size());
+        lastDone = done;
+    });
+    ASSERT_TRUE(one && three);
+    EXPECT_EQ(batch::ToTsv(*one), batch::ToTsv(*three));
+    EXPECT_EQ(lastDone, terms.size());
+    // A store that cannot be opened fails the batch, naming the file.
+    auto broken = batch::TranslateAll(
+        [&] { return LookupStore::Open(m_dir.file("nowhere/")); }, terms, 3);
+    ASSERT_FALSE(broken);
+    EXPECT_NE(broken.error().message.find("nowhere"), std::string::npos);
+}
+
 TEST(BatchTerms, ListsAreReadByLineInTheirEncoding) {
     std::istringstream utf8("\xEF\xBB\xBFgear\r\n\r\n  bearing  \n齿轮");
     auto terms = batch::ReadTerms(utf8, false, "list.txt");

@@ -4,11 +4,16 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <atomic>
+#include <mutex>
+#include <optional>
+#include <thread>
 
 #include "base/text.h"
 #include "codepage/cp936.h"
 #include "codepage/utf8.h"
 #include "forgiving/forgiving_lookup.h"
+#include "query/lookup.h"
 
 namespace torvik::batch {
 namespace {
@@ -128,6 +133,48 @@ Expected<Row> Translate(LookupStore& store, std::u16string_view term) {
         row.suggestions.push_back(utf8::Encode(suggestion));
     }
     return row;
+}
+
+Expected<std::vector<Row>> TranslateAll(
+    const std::function<Expected<LookupStore>()>& open, const std::vector<std::u16string>& terms,
+    unsigned threads, const std::function<void(std::size_t done, std::size_t total)>& progress) {
+    // A thread pays for itself only over a few hundred terms.
+    constexpr std::size_t kTermsPerThread = 250;
+    const std::size_t workers = std::clamp<std::size_t>(
+        std::min<std::size_t>(threads, terms.size() / kTermsPerThread), 1, 16);
+    std::vector<Row> rows(terms.size());
+    std::atomic<std::size_t> done{0};
+    std::mutex failure;
+    std::optional<Error> error;
+    // Worker w translates the w-th of `workers` equal runs of the list.
+    auto work = [&](std::size_t w, bool reports) {
+        const std::size_t begin = terms.size() * w / workers;
+        const std::size_t end = terms.size() * (w + 1) / workers;
+        auto fail = [&](Error e) {
+            const std::lock_guard lock(failure);
+            if (!error) error = std::move(e);
+        };
+        auto store = open();
+        if (!store) return fail(store.error());
+        for (std::size_t i = begin; i < end; ++i) {
+            {
+                const std::lock_guard lock(failure);
+                if (error) return;
+            }
+            auto row = Translate(*store, terms[i]);
+            if (!row) return fail(row.error());
+            rows[i] = std::move(*row);
+            const std::size_t now = ++done;
+            if (reports && progress && now % 100 == 0) progress(now, terms.size());
+        }
+    };
+    std::vector<std::thread> others;
+    for (std::size_t w = 1; w < workers; ++w) others.emplace_back(work, w, false);
+    work(0, true);
+    for (std::thread& other : others) other.join();
+    if (error) return *error;
+    if (progress) progress(terms.size(), terms.size());
+    return rows;
 }
 
 std::string ToTsv(const std::vector<Row>& rows) {

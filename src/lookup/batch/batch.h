@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <istream>
 #include <string>
 #include <string_view>
@@ -50,6 +51,15 @@ Expected<std::vector<std::u16string>> ReadTerms(std::istream& in, bool cp936,
 /// fields of the senses: the translations are the other sides of the entries
 /// whose searched term is the term (or the form looked up), repeats once.
 Expected<Row> Translate(LookupStore& store, std::u16string_view term);
+
+/// Translate for every term, rows in the terms' order, on up to `threads`
+/// threads (one for short lists), each with a store of its own from `open`
+/// (best opened for many lookups, see LookupStore::Open); `progress` (when
+/// given) hears on the calling thread how many are done now and then.
+Expected<std::vector<Row>> TranslateAll(
+    const std::function<Expected<LookupStore>()>& open, const std::vector<std::u16string>& terms,
+    unsigned threads = 1,
+    const std::function<void(std::size_t done, std::size_t total)>& progress = {});
 
 /// Tab-separated, a heading line first, LF line ends: term, then five pairs
 /// of translation and field, how it was found, the form looked up, the

@@ -74,6 +74,8 @@ Expected<std::optional<ForgivingResult>> LookUpForgiving(std::string_view appFol
 Expected<std::optional<ForgivingResult>> LookUpForgivingIn(LookupStore& store,
                                                            std::u16string_view keyword,
                                                            bool withFields) {
+    // The keyword and every form tried share one budget.
+    store.restartTime();
     auto typed = LookUpIn(store, keyword, SearchSide::ByFirstCharacter, withFields);
     if (!typed) return typed.error();
     if (!*typed) return std::optional<ForgivingResult>();

@@ -338,12 +338,11 @@ Expected<std::vector<std::u16string>> SuggestEnglish(Connection& connection,
         Record record;
         for (std::size_t at = 0; NextRecord(blob, at, record);) {
             if (std::popcount(record.tag ^ signature) > 2 * limitDistance) continue;
-            std::u16string term = Unmasked(record.text);
-            const auto termKey = EnglishKey(term);
+            const auto termKey = EnglishKeyOfStored(record.text);
             if (!termKey) continue;
             const int distance = Distance(*key, *termKey, limitDistance);
             if (distance == 0 || distance > limitDistance) continue;
-            candidates.push_back({distance, record.order, std::move(term)});
+            candidates.push_back({distance, record.order, Unmasked(record.text)});
         }
     }
     return Best(std::move(candidates), limit);

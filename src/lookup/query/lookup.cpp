@@ -134,6 +134,23 @@ void LookupPageCache() {
     (void)memory;
 }
 
+// A dictionary opened for lookups: read-only, with the budget. For one
+// lookup, which reads each page once, SQLite copies pages into a few reused
+// buffers (less than a fault on every mapped page costs). Many lookups share
+// pages (common pairs' lists, the blocks of common rows, the suggestion
+// index): SQLite keeps up to 64 MB of them from one to the next, which the
+// few fixed buffers would not.
+Expected<Connection> OpenLookupConnection(const std::string& path, bool manyLookups) {
+    if (!manyLookups) LookupPageCache();
+    auto connection = OpenDictionary(path, kLookupBudget);
+    if (!connection) return connection.error();
+    for (const char* pragma :
+         {"PRAGMA mmap_size=0", manyLookups ? "PRAGMA cache_size=-65536" : "PRAGMA cache_size=16"}) {
+        if (auto set = connection->Execute(pragma); !set) return set.error();
+    }
+    return connection;
+}
+
 }  // namespace
 
 std::string_view HitList::field(std::size_t k) const {
@@ -188,8 +205,7 @@ void WriteHitLines(const HitList& hits, std::ostream& out) {
 }
 
 Expected<Connection> OpenForLookup(std::string_view appFolder) {
-    LookupPageCache();
-    return OpenDictionary(DictionaryPath(appFolder), kLookupBudget);
+    return OpenLookupConnection(DictionaryPath(appFolder), false);
 }
 
 Expected<std::optional<HitList>> LookUpLocal(std::string_view appFolder,
@@ -223,15 +239,14 @@ Expected<std::optional<HitList>> LookUpIn(Connection& connection, std::u16string
 }
 
 Expected<LookupStore> LookupStore::Open(std::string_view appFolder,
-                                       std::string_view userDictionary) {
+                                       std::string_view userDictionary, bool manyLookups) {
     LookupStore store;
     if (!userDictionary.empty()) {
-        LookupPageCache();
-        auto user = OpenDictionary(std::string(userDictionary), kLookupBudget);
+        auto user = OpenLookupConnection(std::string(userDictionary), manyLookups);
         if (!user) return user.error();
         store.m_connections.push_back(std::move(*user));
     }
-    auto installed = OpenForLookup(appFolder);
+    auto installed = OpenLookupConnection(DictionaryPath(appFolder), manyLookups);
     if (!installed) return installed.error();
     store.m_connections.push_back(std::move(*installed));
     return store;

@@ -90,14 +90,24 @@ Expected<std::optional<HitList>> LookUpIn(Connection& connection, std::u16string
 class LookupStore {
   public:
     /// appFolder's dictionary as OpenForLookup opens it, after the user's
-    /// compiled dictionary at `userDictionary` when that is not empty.
+    /// compiled dictionary at `userDictionary` when that is not empty. With
+    /// `manyLookups` (thousands in a row, a batch), SQLite keeps up to 64 MB
+    /// of their pages from one lookup to the next.
     static Expected<LookupStore> Open(std::string_view appFolder,
-                                      std::string_view userDictionary = {});
+                                      std::string_view userDictionary = {},
+                                      bool manyLookups = false);
 
     std::size_t size() const { return m_connections.size(); }
     Connection& at(std::size_t i) { return m_connections[i]; }
     /// The installed dictionary, always the last.
     Connection& installed() { return m_connections.back(); }
+
+    /// Each dictionary's time budget starts again from now: each of many
+    /// lookups in one store gets the whole budget.
+    void restartTime() {
+        for (Connection& connection : m_connections) connection.restartTime();
+    }
+
 
   private:
     std::vector<Connection> m_connections;

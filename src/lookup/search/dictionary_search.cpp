@@ -216,11 +216,6 @@ Expected<void> Search(Connection& connection, bool chinese, const KeywordMatch& 
 Expected<void> FindRows(Connection& connection, std::string_view column,
                         std::u16string_view maskedKeyword, RowSink& sink, SearchPath* path) {
     const KeywordMatch match(maskedKeyword);
-    // A lookup reads each page once: copying it into a few reused buffers
-    // costs less than a fault on every mapped page.
-    for (const char* pragma : {"PRAGMA mmap_size=0", "PRAGMA cache_size=16"}) {
-        if (auto set = connection.Execute(pragma); !set) return set;
-    }
     // One read transaction: every query of the lookup sees the same rows.
     if (auto begun = connection.Execute("BEGIN"); !begun) return begun;
     SearchPath taken = SearchPath::kMain;

@@ -160,6 +160,25 @@ std::optional<std::string> EnglishKeyOfStored(std::string_view stored) {
     return EnglishKey(plain);
 }
 
+// EnglishKeyOfStored into a caller's buffer, without allocating: the length
+// of the key, or 0 when the text is no such term.
+std::size_t EnglishKeyOfStored(std::string_view stored, char (&key)[kLongestEnglish]) {
+    if (stored.size() < 3 || stored.size() > kLongestEnglish) return 0;
+    int words = 1;
+    for (std::size_t k = 0; k < stored.size(); ++k) {
+        const auto byte = static_cast<unsigned char>(stored[k]);
+        if (byte >= 0x80) return 0;
+        char32_t c = UnmaskPoint(byte);
+        if (c >= U'A' && c <= U'Z') c += U'a' - U'A';
+        const bool alnum = (c >= U'a' && c <= U'z') || (c >= U'0' && c <= U'9');
+        if (!alnum && c != U' ' && c != U'-' && c != U'\'' && c != U'.') return 0;
+        if (k == 0 && !alnum) return 0;
+        if (c == U' ') ++words;
+        key[k] = static_cast<char>(c);
+    }
+    return words > kMostWords ? 0 : stored.size();
+}
+
 // A Chinese term as main stores it, unmasked into `term`; false when it is no
 // term of 2 to kLongestChinese Han characters.
 bool ChineseTermOfStored(std::string_view stored, std::u16string& term) {
@@ -338,9 +357,10 @@ Expected<std::vector<std::u16string>> SuggestEnglish(Connection& connection,
         Record record;
         for (std::size_t at = 0; NextRecord(blob, at, record);) {
             if (std::popcount(record.tag ^ signature) > 2 * limitDistance) continue;
-            const auto termKey = EnglishKeyOfStored(record.text);
-            if (!termKey) continue;
-            const int distance = Distance(*key, *termKey, limitDistance);
+            char buffer[kLongestEnglish];
+            const std::size_t length = EnglishKeyOfStored(record.text, buffer);
+            if (length == 0) continue;
+            const int distance = Distance(*key, std::string_view(buffer, length), limitDistance);
             if (distance == 0 || distance > limitDistance) continue;
             candidates.push_back({distance, record.order, Unmasked(record.text)});
         }

@@ -74,8 +74,9 @@ Expected<void> UserGlossary::write(const std::vector<std::string>& lines) const 
 Expected<std::string> UserGlossary::Prepare() const {
     struct stat text {};
     if (::stat(textPath().c_str(), &text) != 0) {
-        // No text, or no folder to hold one: the user keeps no terms.
-        if (errno == ENOENT || errno == ENOTDIR) return std::string();
+        // No text, or no folder this user may look into to hold one: the
+        // user keeps no terms.
+        if (errno == ENOENT || errno == ENOTDIR || errno == EACCES) return std::string();
         return Error{"无法读取用户词表：" + textPath() + "（" + DescribeErrno(errno) + "）"};
     }
     struct stat compiled {};

@@ -147,21 +147,9 @@ std::u16string Unmasked(std::string_view stored) {
     return UnmaskText(utf8::Decode(stored), ShiftAmount);
 }
 
-// EnglishKey of a text as main stores it, read without a copy: such a term
-// masks to ASCII alone, so anything else is passed over at once.
-std::optional<std::string> EnglishKeyOfStored(std::string_view stored) {
-    if (stored.size() < 3 || stored.size() > kLongestEnglish) return std::nullopt;
-    std::u16string plain(stored.size(), u' ');
-    for (std::size_t k = 0; k < stored.size(); ++k) {
-        const auto byte = static_cast<unsigned char>(stored[k]);
-        if (byte >= 0x80) return std::nullopt;
-        plain[k] = static_cast<char16_t>(UnmaskPoint(byte));
-    }
-    return EnglishKey(plain);
-}
-
-// EnglishKeyOfStored into a caller's buffer, without allocating: the length
-// of the key, or 0 when the text is no such term.
+// EnglishKey of a text as main stores it, into a caller's buffer without
+// allocating: such a term masks to ASCII alone, so anything else is passed
+// over at once. The key's length, or 0 when the text is no such term.
 std::size_t EnglishKeyOfStored(std::string_view stored, char (&key)[kLongestEnglish]) {
     if (stored.size() < 3 || stored.size() > kLongestEnglish) return 0;
     int words = 1;
@@ -177,6 +165,13 @@ std::size_t EnglishKeyOfStored(std::string_view stored, char (&key)[kLongestEngl
         key[k] = static_cast<char>(c);
     }
     return words > kMostWords ? 0 : stored.size();
+}
+
+std::optional<std::string> EnglishKeyOfStored(std::string_view stored) {
+    char key[kLongestEnglish];
+    const std::size_t length = EnglishKeyOfStored(stored, key);
+    if (length == 0) return std::nullopt;
+    return std::string(key, length);
 }
 
 // A Chinese term as main stores it, unmasked into `term`; false when it is no

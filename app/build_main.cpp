@@ -77,10 +77,11 @@ int Create(const std::string& path, std::string_view table) {
 
 // FILES: the word lists, then the database.
 int Import(std::vector<std::string> files, torvik::ImportKind kind,
-           torvik::WordListEncoding encoding, const std::string& readings = {}) {
+           torvik::WordListEncoding encoding, const std::string& readings = {},
+           const std::string& fields = {}) {
     const std::string database = files.back();
     files.pop_back();
-    auto summary = torvik::ImportWordLists(files, database, kind, encoding, readings);
+    auto summary = torvik::ImportWordLists(files, database, kind, encoding, readings, fields);
     if (!summary) return Fail(summary.error());
     std::string text;
     if (summary->lists.size() > 1) {
@@ -93,6 +94,11 @@ int Import(std::vector<std::string> files, torvik::ImportKind kind,
     text += "已导入 " + std::to_string(summary->rowsStored) + " 条词条，跳过 " +
             std::to_string(summary->linesSkipped) + " 个空行：" + database + "\n";
     return Report(text);
+}
+
+int Reindex(const std::string& database, const std::string& readings) {
+    if (auto done = torvik::ReindexDictionary(database, readings); !done) return Fail(done.error());
+    return Report("已重建搜索结构与建议索引：" + database + "\n");
 }
 
 int Convert(const std::string& wordList, const std::string& output,
@@ -111,7 +117,7 @@ int Run(int argc, char* argv[]) {
     CLI::App app{"Torvik 字典制作工具；不带参数时打开制作字典窗口\n"};
     torvik::cli::UseChineseHelp(app, "torvik-build");
     app.require_subcommand(1);
-    std::string database, wordList, output, encodingName, readings;
+    std::string database, wordList, output, encodingName, readings, fields;
     std::vector<std::string> files;
     const char* encodingHelp = "词表编码：cp936（默认；UTF-8 的词表会被拒绝）或 utf-8";
     const char* filesHelp = "一个或多个词表，最后是已有的数据库文件";
@@ -126,7 +132,13 @@ int Run(int argc, char* argv[]) {
     import->add_option("--encoding", encodingName, encodingHelp);
     import->add_option("--readings", readings,
                        "中文词的读音表（UTF-8，每行“词<TAB>无声调拼音”），用于同音字建议");
+    import->add_option("--fields", fields,
+                       "领域表（UTF-8，每行“词表文件名<TAB>领域”）：这些词表的词条记下所属领域");
     import->add_option("FILES", files, filesHelp)->required()->expected(2, -1);
+    auto* reindex = app.add_subcommand(
+        "reindex", "从词典自身的词条重建搜索结构与建议索引（用于旧版本制作或被其他程序改动过的词典）");
+    reindex->add_option("--readings", readings, "中文词的读音表（同 import）");
+    reindex->add_option("DB", database, "词典数据库文件")->required();
     auto* importPlain = app.add_subcommand("import-plain", "把词表以明文导入数据库的表 dict");
     importPlain->add_option("--encoding", encodingName, encodingHelp);
     importPlain->add_option("FILES", files, filesHelp)->required()->expected(2, -1);
@@ -153,7 +165,10 @@ int Run(int argc, char* argv[]) {
 
     if (create->parsed()) return Create(database, torvik::TableFor(torvik::ImportKind::Masked));
     if (createPlain->parsed()) return Create(database, torvik::TableFor(torvik::ImportKind::Plain));
-    if (import->parsed()) return Import(files, torvik::ImportKind::Masked, *encoding, readings);
+    if (import->parsed()) {
+        return Import(files, torvik::ImportKind::Masked, *encoding, readings, fields);
+    }
+    if (reindex->parsed()) return Reindex(database, readings);
     if (importPlain->parsed()) return Import(files, torvik::ImportKind::Plain, *encoding);
     return Convert(wordList, output, *encoding);
 }

@@ -5,6 +5,8 @@
 
 #include <CLI/CLI.hpp>
 #include <cerrno>
+#include <fstream>
+#include <thread>
 #include <iostream>
 #include <new>
 #include <nlohmann/json.hpp>
@@ -18,9 +20,13 @@
 #include "page/page_folder.h"
 #include "page/result_page.h"
 #include "query/lookup.h"
+#include "batch/batch.h"
+#include "store/store.h"
 #include "userdata/history.h"
 #include "userdata/user_folder.h"
+#include "userdata/user_glossary.h"
 #include "userdata/word_book.h"
+#include "wordlist/word_list.h"
 
 namespace {
 
@@ -63,6 +69,115 @@ int PrintUserList(int argc, char** argv) {
     return Print(text);
 }
 
+int Fail(const std::string& message, int code = 1) {
+    std::cerr << "torvik-lookup: " << message << '\n';
+    return code;
+}
+
+// The user's compiled glossary for lookups, compiled first when its text is
+// newer; empty without one. A glossary that cannot be compiled is said, and
+// the one compiled before (if any) is read meanwhile.
+std::string UserDictionary() {
+    const std::string folder = torvik::UserDataFolderPathFromEnvironment();
+    if (folder.empty()) return {};
+    const torvik::UserGlossary glossary(folder);
+    auto prepared = glossary.Prepare();
+    if (prepared) return *prepared;
+    std::cerr << "torvik-lookup: 用户词表未能编译，本次查询不含其新改动：" << prepared.error().message
+              << '\n';
+    struct stat info {};
+    return ::stat(glossary.dictionaryPath().c_str(), &info) == 0 ? glossary.dictionaryPath()
+                                                                  : std::string();
+}
+
+// The commands that work on the user's glossary or a whole list instead of
+// one keyword.
+struct Commands {
+    std::vector<std::string> add, remove;
+    std::string import, batch, format = "tsv", encoding;
+    bool exportTerms = false;
+
+    bool any() const {
+        return !add.empty() || !remove.empty() || !import.empty() || !batch.empty() || exportTerms;
+    }
+};
+
+bool NamesACommand(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view arg = argv[i];
+        if (arg == "--") break;
+        for (std::string_view flag : {"--add", "--remove", "--import", "--export", "--batch"}) {
+            if (arg == flag || (arg.starts_with(flag) && arg.size() > flag.size() &&
+                                arg[flag.size()] == '=')) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+int RunUserGlossary(const Commands& commands, torvik::WordListEncoding encoding) {
+    const std::string folder = torvik::UserDataFolderPathFromEnvironment();
+    if (folder.empty()) return Fail("没有用户数据目录（XDG_DATA_HOME 与 HOME 均未设置）");
+    const torvik::UserGlossary glossary(folder);
+    if (commands.exportTerms) {
+        auto text = glossary.Export();
+        return text ? Print(*text) : Fail(text.error().message);
+    }
+    if (!commands.import.empty()) {
+        auto added = glossary.Import(commands.import, encoding);
+        if (!added) return Fail(added.error().message);
+        std::cerr << "torvik-lookup: 已加入 " << *added << " 条词条：" << glossary.textPath() << '\n';
+        return 0;
+    }
+    const bool adding = !commands.add.empty();
+    const auto& pair = adding ? commands.add : commands.remove;
+    const std::u16string en = torvik::utf8::Decode(pair[0]), zh = torvik::utf8::Decode(pair[1]);
+    auto changed = adding ? glossary.Add(en, zh) : glossary.Remove(en, zh);
+    if (!changed) return Fail(changed.error().message);
+    const std::string entry = pair[0] + "&&" + pair[1];
+    if (adding) {
+        std::cerr << "torvik-lookup: " << (*changed ? "已加入用户词表：" : "用户词表中已有：")
+                  << entry << '\n';
+    } else {
+        std::cerr << "torvik-lookup: " << (*changed ? "已从用户词表删除：" : "用户词表中没有：")
+                  << entry << '\n';
+    }
+    return 0;
+}
+
+int RunBatch(const Commands& commands, const std::string& appDir, bool cp936) {
+    // Before anything uses SQLite: the batch runs on several threads.
+    torvik::LeaveOutSqliteMemoryStatistics();
+    std::ifstream file;
+    if (commands.batch != "-") {
+        file.open(commands.batch, std::ios::binary);
+        if (!file) return Fail("无法读取词条列表：" + commands.batch);
+    }
+    std::istream& in = commands.batch == "-" ? std::cin : file;
+    auto terms = torvik::batch::ReadTerms(in, cp936, commands.batch == "-" ? "标准输入" : commands.batch);
+    if (!terms) return Fail(terms.error().message);
+    const std::string userDictionary = UserDictionary();
+    auto open = [&] { return torvik::LookupStore::Open(appDir, userDictionary, /*manyLookups=*/true); };
+    // A bar on a terminal, for lists long enough to wait for.
+    const bool bar = ::isatty(STDERR_FILENO) && terms->size() >= 500;
+    auto progress = [&](std::size_t done, std::size_t total) {
+        if (!bar) return;
+        const std::size_t width = 30, filled = done * width / total;
+        std::cerr << "\r查询中 [" << std::string(filled, '#') << std::string(width - filled, ' ')
+                  << "] " << done << '/' << total << std::flush;
+    };
+    auto rows = torvik::batch::TranslateAll(open, *terms, std::thread::hardware_concurrency(), progress);
+    if (bar) std::cerr << '\n';
+    if (!rows) return Fail(rows.error().message);
+    const std::string table = commands.format == "csv"    ? torvik::batch::ToCsv(*rows)
+                              : commands.format == "json" ? torvik::batch::ToJson(*rows)
+                                                          : torvik::batch::ToTsv(*rows);
+    if (const int printed = Print(table); printed != 0) return printed;
+    std::cerr << "torvik-lookup: " << torvik::batch::Summary(*rows) << '\n';
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) try {
@@ -77,7 +192,25 @@ int main(int argc, char** argv) try {
         ->type_name("DIR");
     app.add_flag("--json", json, "以 JSON 对象输出查询词、实际查询的词、命中词条及其得分");
     app.add_flag("--page", page, "写出结果页 tmp/temp.html 并输出其路径");
-    app.add_option("KEYWORD", keyword, "要查询的词（UTF-8）")->required();
+    app.add_option("KEYWORD", keyword, "要查询的词（UTF-8）")->required(!NamesACommand(argc, argv));
+    Commands commands;
+    app.add_option("--add", commands.add, "把一对词条加入用户词表（先于安装的词典查询）")
+        ->expected(2)
+        ->type_name("英文 中文");
+    app.add_option("--remove", commands.remove, "从用户词表删除一对词条")
+        ->expected(2)
+        ->type_name("英文 中文");
+    app.add_option("--import", commands.import, "把词表文件（每行“英文&&中文”）的词条加入用户词表")
+        ->type_name("FILE");
+    app.add_flag("--export", commands.exportTerms, "输出用户词表（UTF-8，每行“英文&&中文”）");
+    app.add_option("--batch", commands.batch,
+                   "批量翻译：每行一个词的列表文件（- 为标准输入），每个词输出一行")
+        ->type_name("FILE");
+    app.add_option("--format", commands.format, "批量翻译的输出格式：tsv（默认）、csv 或 json")
+        ->check(CLI::IsMember({"tsv", "csv", "json"}));
+    app.add_option("--encoding", commands.encoding,
+                   "--import 与 --batch 的文件编码：utf-8 或 cp936（--import 默认 cp936，--batch "
+                   "默认 utf-8）");
     // Taken before the parse (PrintUserList), alone; here for the help and
     // to refuse them beside a keyword.
     bool userList = false;
@@ -92,6 +225,26 @@ int main(int argc, char** argv) try {
                      "torvik-lookup --help）\n";
         return 2;
     }
+    if (commands.any()) {
+        const int given = !commands.add.empty() + !commands.remove.empty() +
+                          !commands.import.empty() + !commands.batch.empty() + commands.exportTerms;
+        if (given > 1 || !keyword.empty() || json || page) {
+            std::cerr << "torvik-lookup：用法错误：--add、--remove、--import、--export 与 --batch "
+                         "须单独使用，不带查询词（见 torvik-lookup --help）\n";
+            return 2;
+        }
+    }
+    auto encoding = commands.encoding.empty()
+                        ? torvik::Expected<torvik::WordListEncoding>(
+                              commands.batch.empty() ? torvik::WordListEncoding::Default
+                                                     : torvik::WordListEncoding::Utf8)
+                        : torvik::ParseWordListEncoding(commands.encoding);
+    if (!encoding) {
+        std::cerr << "torvik-lookup：用法错误：" << encoding.error().message
+                  << "（见 torvik-lookup --help）\n";
+        return 2;
+    }
+    if (commands.any() && commands.batch.empty()) return RunUserGlossary(commands, *encoding);
     if (appDir.empty()) {
         std::cerr << "torvik-lookup: --app-dir 不能为空：它须指明应用程序目录\n";
         return 2;
@@ -101,8 +254,18 @@ int main(int argc, char** argv) try {
         return 1;
     }
 
+    if (!commands.batch.empty()) {
+        return RunBatch(commands, appDir, *encoding == torvik::WordListEncoding::Cp936);
+    }
+
     const std::u16string typed = torvik::utf8::Decode(keyword);
-    auto result = torvik::LookUpForgiving(appDir, typed);
+    // The user's own terms first; JSON gives each sense's field too.
+    auto store = torvik::LookupStore::Open(appDir, UserDictionary());
+    if (!store) {
+        std::cerr << "torvik-lookup: " << store.error().message << '\n';
+        return 1;
+    }
+    auto result = torvik::LookUpForgivingIn(*store, typed, /*withFields=*/json);
     if (!result) {
         std::cerr << "torvik-lookup: " << result.error().message << '\n';
         return 1;
@@ -151,7 +314,11 @@ int main(int argc, char** argv) try {
     } else if (json) {
         nlohmann::json array = nlohmann::json::array();
         for (std::size_t k = 0; k < hits.count(); ++k) {
-            array.push_back({{"text", std::string(hits.utf8(k))}, {"score", hits.score(k)}});
+            nlohmann::json hit = {{"text", std::string(hits.utf8(k))}, {"score", hits.score(k)}};
+            if (const std::string_view field = hits.field(k); !field.empty()) {
+                hit["field"] = std::string(field);
+            }
+            array.push_back(std::move(hit));
         }
         nlohmann::json reason = nullptr;
         if (lookedUp) {

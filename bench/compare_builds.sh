@@ -44,8 +44,14 @@ for round in 1 2 3 4 5; do
     dir=${!side}
     rm -f "$work/$side/data/dict.mdb"
     "$(tool "$dir" torvik-build)" create "$work/$side/data/dict.mdb" >/dev/null
+    # CC-CEDICT's readings, for a build that reads them, as the default dictionary is built.
+    readings=()
+    if [ -s data/cedict-readings.txt ] &&
+      "$(tool "$dir" torvik-build)" import --help 2>/dev/null | grep -q -- --readings; then
+      readings=(--readings data/cedict-readings.txt)
+    fi
     /usr/bin/time -f '%e %M' -a -o "$work/$side.import" \
-      "$(tool "$dir" torvik-build)" import "$work/wordlist.txt" "$work/$side/data/dict.mdb" >/dev/null
+      "$(tool "$dir" torvik-build)" import "${readings[@]}" "$work/wordlist.txt" "$work/$side/data/dict.mdb" >/dev/null
   done
 done
 for side in old new; do
@@ -62,7 +68,8 @@ echo
 echo "== whole process, new vs old vs grep -F -i ($rounds paired runs, medians, ms)"
 {
   echo "keyword hits new old grep new/old new/grep load"
-  for keyword in bearing transformer xyzq 轴承 电机 变压器 be in ${KEYWORDS:-}; do
+  for keyword in bearing transformer xyzq 轴承 电机 变压器 be in bearings over-current bearnig 轴成 \
+    ${KEYWORDS:-}; do
     load=$(cut -d' ' -f1 /proc/loadavg)
     read -r n _ _ o _ _ ratioOld g _ _ ratioGrep < <("$paired" "$rounds" "$work/out" \
       5 "$(tool "$new" torvik-lookup)" --app-dir "$work/new" -- "$keyword" \

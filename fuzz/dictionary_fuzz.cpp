@@ -100,7 +100,7 @@ const std::vector<Blob>& Blobs(Connection& connection) {
 
 class Texts : public RowSink {
   public:
-    void row(std::string_view searched, std::string_view other) override {
+    void row(std::int64_t, std::string_view searched, std::string_view other) override {
         rows.push_back(std::string(searched) + '\n' + std::string(other));
     }
     void clear() override { rows.clear(); }

@@ -5,7 +5,7 @@
 # Usage: scripts/check_layers.sh [SRC_LOOKUP_DIR]
 set -euo pipefail
 root="${1:-$(dirname "$0")/../src/lookup}"
-layers=(base codepage store search query forgiving page wordlist userdata)
+layers=(base codepage store search query forgiving page wordlist userdata batch)
 declare -A rank
 for i in "${!layers[@]}"; do rank[${layers[$i]}]=$i; done
 

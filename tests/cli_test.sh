@@ -43,6 +43,8 @@ check "homophone suggested" "torvik-lookup: 您是不是要找：齿轮" "$(cat 
 printf '齿轮\tchi1 lun2\n' > "$work/readings.txt"
 "$bin/torvik-build" import --readings "$work/readings.txt" "$work/list.txt" "$app/data/dict.mdb" 2>"$work/err"
 check "bad readings exit" 1 $?
+"$bin/torvik-build" reindex "$app/data/dict.mdb" >"$work/out"
+check "reindex" "0 已重建搜索结构与建议索引：$app/data/dict.mdb" "$? $(cat "$work/out")"
 check "bad readings named" "错误：读音表第 1 行不是“词<TAB>拼音”（每字一个无声调的音节）：$work/readings.txt" "$(cat "$work/err")"
 page=$("$bin/torvik-lookup" --app-dir "$app" --page gear)
 check "page path" "$app/tmp/temp.html" "$page"
@@ -124,5 +126,34 @@ XDG_DATA_HOME="$data" "$bin/torvik-lookup" --history gear >/dev/null 2>"$work/er
 check "--history beside a keyword is a usage error" 2 $?
 env -u XDG_DATA_HOME -u HOME "$bin/torvik-lookup" --history >/dev/null 2>"$work/err"
 check "no data folder at all exits 1" 1 $?
+
+# The user's own glossary, read first; batch translation.
+own="$work/own"
+L() { XDG_DATA_HOME="$own" "$bin/torvik-lookup" --app-dir "$app" "$@"; }
+check "no glossary: output as always" "$("$bin/torvik-lookup" --app-dir "$app" gear)" "$(L gear)"
+L --add "house bolt" 专用螺栓 2>"$work/err"
+check "--add" "0 torvik-lookup: 已加入用户词表：house bolt&&专用螺栓" "$? $(cat "$work/err")"
+check "the user's term is found" "house bolt:专用螺栓" "$(L "house bolt")"
+L --add "gear" 齿轮 2>/dev/null
+check "a pair of both dictionaries is shown once" 1 "$(L gear | grep -c '^gear:齿轮$')"
+check "--export" $'house bolt&&专用螺栓\ngear&&齿轮' "$(L --export)"
+L --add "bad&&pair" 螺栓 2>"$work/err"
+check "--add refuses && by reason" "1 torvik-lookup: 英文里不能有“&&”" "$? $(cat "$work/err")"
+L --add gear 2>"$work/err"
+check "--add wants two values" 2 $?
+L --add a b gear 2>"$work/err"
+check "--add beside a keyword is a usage error" 2 $?
+printf 'gear\nhouse bolt\nbearnig\n' >"$work/terms.txt"
+check "--batch tsv" $'gear\t齿轮\t\t\t\t\t\t\t\t\t\t精确\t\t\nhouse bolt\t专用螺栓\t\t\t\t\t\t\t\t\t\t精确\t\t\nbearnig\t\t\t\t\t\t\t\t\t\t\t未找到\t\tBearing' \
+  "$(L --batch "$work/terms.txt" 2>"$work/err" | tail -n +2)"
+check "--batch summary" "torvik-lookup: 找到 2 / 3 个词条" "$(cat "$work/err")"
+check "--batch csv starts with a byte order mark" "efbbbf" "$(L --batch - --format csv <"$work/terms.txt" 2>/dev/null | head -c3 | od -An -tx1 | tr -d ' \n')"
+check "--batch json" "exact" "$(L --batch "$work/terms.txt" --format json 2>/dev/null | python3 -c 'import json,sys; print(json.load(sys.stdin)[0]["found"])')"
+printf '\xb3\xdd\xc2\xd6\n' >"$work/gbk.txt"
+L --batch "$work/gbk.txt" >/dev/null 2>"$work/err"
+check "a code page 936 list without --encoding is named" "1 torvik-lookup: $work/gbk.txt 第 1 行不是 UTF-8 文本（代码页 936 的列表请加 --encoding cp936）" "$? $(cat "$work/err")"
+check "--batch --encoding cp936" "齿轮	gear" "$(L --batch "$work/gbk.txt" --encoding cp936 2>/dev/null | tail -1 | cut -f1,2)"
+L --remove "house bolt" 专用螺栓 2>/dev/null
+check "--remove" "" "$(L "house bolt")"
 
 report "cli"

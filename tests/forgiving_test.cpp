@@ -71,15 +71,24 @@ TEST(WordForms, SpellingVariants) {
     const Case cases[] = {
         {u"over-current", {u"overcurrent", u"over current"}},
         {u"lock nut", {u"locknut", u"lock-nut"}},
-        {u"step down transformer",
-         {u"stepdowntransformer", u"step-down-transformer", u"stepdown transformer",
-          u"step-down transformer", u"step downtransformer", u"step down-transformer"}},
-        {u"locknut", {u"loc knut", u"lock nut"}},
+        {u"locknut", {u"loc knut", u"loc-knut", u"lock nut", u"lock-nut"}},
+        {u"bandpass 1",
+         {u"bandpass1", u"bandpass-1", u"ban dpass 1", u"ban-dpass 1", u"band pass 1",
+          u"band-pass 1", u"bandp ass 1", u"bandp-ass 1"}},
         {u"形钢", {u"型钢"}},
         {u"连轴器", {u"联轴器"}},
         {u"gear", {}},
     };
     for (const Case& c : cases) EXPECT_EQ(forms::SpellingVariants(c.typed), c.variants);
+    // Separators first, then the words split, each word of a longer term.
+    const auto many = forms::SpellingVariants(u"step down transformer");
+    const std::vector<std::u16string> first = {
+        u"stepdowntransformer",    u"step-down-transformer", u"stepdown transformer",
+        u"step-down transformer",  u"step downtransformer",  u"step down-transformer",
+        u"step down tra nsformer", u"step down tra-nsformer"};
+    ASSERT_GE(many.size(), first.size());
+    EXPECT_EQ(std::vector(many.begin(), many.begin() + first.size()), first);
+    EXPECT_TRUE(Holds(many, u"step down trans-former"));
 }
 
 class Forgiving : public ::testing::Test {

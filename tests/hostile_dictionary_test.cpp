@@ -52,7 +52,7 @@ std::string MaskedSql(std::u16string_view text) {
 
 class Texts : public RowSink {
   public:
-    void row(std::string_view searched, std::string_view other) override {
+    void row(std::int64_t, std::string_view searched, std::string_view other) override {
         rows.push_back(std::string(searched) + ":" + std::string(other));
     }
     void clear() override { rows.clear(); }

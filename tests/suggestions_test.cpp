@@ -178,6 +178,39 @@ TEST_F(Suggestions, AreMadeOnlyWhenTheLookupFindsNothing) {
     }
 }
 
+// What the forgiving lookup asks before it looks a form up.
+TEST_F(Suggestions, EntryTermsTellWholeEnglishTermsOnlyWhereTheIndexCan) {
+    auto connection = OpenForLookup(m_dir.path());
+    ASSERT_TRUE(connection);
+    auto entries = EntryTerms::Open(*connection);
+    ASSERT_TRUE(entries);
+    struct Case {
+        std::u16string_view term;
+        std::optional<bool> held;
+    };
+    const Case cases[] = {
+        {u"lock nut", true},   {u"LOCK NUT", true}, {u" gear ", true},
+        {u"lock", false},      {u"locknut", false}, {u"lock-nut", false},
+        {u"gear(s)", std::nullopt},  // a mark the index does not keep
+        {u"齿轮", std::nullopt},
+        {u"a b c d e", std::nullopt},  // five words: a definition, not kept
+    };
+    for (const Case& c : cases) {
+        auto held = entries->holds(c.term);
+        ASSERT_TRUE(held);
+        EXPECT_EQ(*held, c.held) << Utf8(c.term);
+    }
+    // Stale structures: it cannot tell.
+    Sql(dictionary(), "UPDATE main SET en = en WHERE rowid = 1");
+    auto stale = OpenForLookup(m_dir.path());
+    ASSERT_TRUE(stale);
+    auto unusable = EntryTerms::Open(*stale);
+    ASSERT_TRUE(unusable);
+    auto held = unusable->holds(u"lock nut");
+    ASSERT_TRUE(held);
+    EXPECT_EQ(*held, std::nullopt);
+}
+
 TEST_F(Suggestions, ALaterImportWithoutReadingsKeepsTheCharacterReadings) {
     build(nullptr);
     // Words are now read character by character, each by its most used reading.

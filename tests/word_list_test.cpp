@@ -13,7 +13,9 @@
 #include "codepage/cp936.h"
 #include "codepage/masking.h"
 #include "codepage/utf8.h"
+#include "forgiving/forgiving_lookup.h"
 #include "query/lookup.h"
+#include "search/dictionary_search.h"
 #include "store/store.h"
 #include "test_support.h"
 
@@ -418,6 +420,46 @@ TEST_F(Import, PlainImportWritesTableDictUnmasked) {
     EXPECT_EQ(set->text16(1), u"齿轮");
     // The masked import needs table main, which this file lacks.
     EXPECT_FALSE(ImportWordList(m_list, web, ImportKind::Masked));
+}
+
+// A dictionary from before the structures (or the triggers, or the
+// suggestion index) gets them all from its own rows, and gives the same hits.
+TEST(Reindex, AnOlderDictionaryGetsItsStructuresAndSuggestionsWhole) {
+    test::TempDir dir;
+    const test::Rows rows = {{u"bearing", u"轴承"}, {u"gear", u"齿轮"}, {u"ball bearing", u"滚珠轴承"}};
+    test::MakeAppFolder(dir.path(), rows, /*indexed=*/false);
+    const std::string database = dir.file("data/dict.mdb");
+    auto before = LookUpLocal(dir.path(), u"bearing");
+    ASSERT_TRUE(before && *before);
+
+    // A readings file it cannot read leaves the file as it was.
+    const std::string untouched = test::ReadFile(database);
+    const test::Rows stored = test::ReadRows(database, "main");
+    test::WriteFile(dir.file("readings.txt"), "轴承 zhou cheng\n");
+    auto refused = ReindexDictionary(database, dir.file("readings.txt"));
+    ASSERT_FALSE(refused);
+    EXPECT_NE(refused.error().message.find("第 1 行"), std::string::npos);
+    EXPECT_EQ(test::ReadFile(database), untouched);
+
+    test::WriteFile(dir.file("readings.txt"), "轴承\tzhou cheng\n成\tcheng\n");
+    ASSERT_TRUE(ReindexDictionary(database, dir.file("readings.txt")));
+    EXPECT_EQ(test::ReadRows(database, "main"), stored);
+    auto connection = Connection::Open(database, Connection::Mode::ReadOnly);
+    ASSERT_TRUE(connection);
+    auto inStep = SearchStructuresInStep(*connection);
+    ASSERT_TRUE(inStep);
+    EXPECT_TRUE(*inStep);
+    auto after = LookUpLocal(dir.path(), u"bearing");
+    ASSERT_TRUE(after && *after);
+    ASSERT_EQ((*after)->count(), (*before)->count());
+    for (std::size_t k = 0; k < (*after)->count(); ++k) {
+        EXPECT_EQ(test::HitText(**after, k), test::HitText(**before, k));
+    }
+    for (auto [typed, meant] : {std::pair{u"bearnig", u"bearing"}, std::pair{u"轴成", u"轴承"}}) {
+        auto result = LookUpForgiving(dir.path(), typed);
+        ASSERT_TRUE(result && *result);
+        EXPECT_EQ((*result)->suggestions, std::vector<std::u16string>{meant});
+    }
 }
 
 }  // namespace

@@ -8,9 +8,9 @@
 set -euo pipefail
 root="$(cd "$(dirname "$0")/../.." && pwd)"
 build="$root/build"
-glossary="$build/data/glossary.cp936.txt"
+glossary=("$build"/data/glossary/*.txt)  # one list per field, code page 936
 cedict="$root/data/cedict-wordlist.txt"
-[ -x "$build/app/torvik-build" ] && [ -s "$glossary" ] ||
+[ -x "$build/app/torvik-build" ] && [ -s "${glossary[0]}" ] ||
   { echo "coverage: build Torvik first (./test.sh or ./run.sh)" >&2; exit 1; }
 
 work="$(mktemp -d)"
@@ -25,11 +25,11 @@ dictionary() {  # NAME WORDLIST...
 folders=()
 if [ -s "$cedict" ]; then
   dictionary CC-CEDICT "$cedict"
-  dictionary glossary "$glossary"
-  dictionary layered "$glossary" "$cedict"
+  dictionary glossary "${glossary[@]}"
+  dictionary layered "${glossary[@]}" "$cedict"
 else
   echo "coverage: no $cedict (scripts/fetch-cedict.sh fetches it); the glossary alone" >&2
-  dictionary glossary "$glossary"
+  dictionary glossary "${glossary[@]}"
 fi
 python3 "$root/bench/coverage/coverage.py" --lookup "$build/app/torvik-lookup" "$@" \
   "$root/bench/coverage/probe.tsv" "${folders[@]}"

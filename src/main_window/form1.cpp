@@ -161,6 +161,7 @@ void Form1::createUserTerms() {
     user.appFolder = m_services.appFolder;
     user.messageBox = m_services.messageBox;
     user.chooseExportFile = m_services.chooseExportFile;
+    user.askTerm = m_services.askUserTerm;
     user.lookUp = [this](const QString& term) { lookUpTerm(term); };
     user.pageSelection = [this] { return m_view ? m_view->selection() : QString(); };
     m_userTerms = new UserTerms(std::move(user), this, m_keyWord);
@@ -309,7 +310,7 @@ void Form1::showWelcomePage() {
 
 void Form1::lookUpLocal() {
     const std::u16string typed = m_keyWord->text().toStdU16String();
-    auto found = LookUpForgiving(m_services.appFolder, typed);
+    auto found = LookUpForgiving(m_services.appFolder, typed, m_userTerms->userDictionary());
     if (!found) {
         m_services.messageBox(QString::fromStdString(found.error().message));
         return;

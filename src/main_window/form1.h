@@ -3,6 +3,8 @@
 
 #include <QWidget>
 #include <functional>
+#include <optional>
+#include <utility>
 #include <string>
 
 #include "message_box.h"
@@ -39,6 +41,11 @@ struct Form1Services {
     std::string userDataFolder;
     /// Asks where a word book export goes; a file dialog when left empty.
     std::function<QString(const QString& caption, const QString& fileName)> chooseExportFile;
+    /// Asks for a pair for the user's glossary (Ctrl+N), prefilled; nullopt
+    /// when cancelled. A small dialog when left empty.
+    std::function<std::optional<std::pair<QString, QString>>(const QString& english,
+                                                             const QString& chinese)>
+        askUserTerm;
 };
 
 class UserTerms;

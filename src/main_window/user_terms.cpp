@@ -14,8 +14,43 @@
 #include "forgiving/forgiving_lookup.h"
 #include "online_addresses.h"
 #include "userdata/user_folder.h"
+#include "userdata/user_glossary.h"
+
+#include <sys/stat.h>
+
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QFormLayout>
+#include <QPushButton>
 
 namespace torvik::ui {
+namespace {
+
+// The small dialog of Ctrl+N: the pair's two sides.
+std::optional<std::pair<QString, QString>> AskUserTerm(QWidget* parent, const QString& english,
+                                                       const QString& chinese) {
+    QDialog dialog(parent);
+    dialog.setObjectName(QStringLiteral("AddUserTermDialog"));
+    dialog.setWindowTitle(QStringLiteral("添加词条到用户词表"));
+    auto* en = new QLineEdit(english, &dialog);
+    auto* zh = new QLineEdit(chinese, &dialog);
+    en->setObjectName(QStringLiteral("UserTermEnglish"));
+    zh->setObjectName(QStringLiteral("UserTermChinese"));
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
+    buttons->button(QDialogButtonBox::Ok)->setText(QStringLiteral("添加"));
+    buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("取消"));
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    auto* form = new QFormLayout(&dialog);
+    form->addRow(QStringLiteral("英文："), en);
+    form->addRow(QStringLiteral("中文："), zh);
+    form->addRow(buttons);
+    (english.isEmpty() ? en : zh)->setFocus();
+    if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+    return std::pair{en->text(), zh->text()};
+}
+
+}  // namespace
 
 UserTerms::UserTerms(Services services, QWidget* window, QLineEdit* keyWord)
     : QObject(window), m_services(std::move(services)), m_windowWidget(window), m_keyWord(keyWord) {
@@ -48,12 +83,18 @@ UserTerms::UserTerms(Services services, QWidget* window, QLineEdit* keyWord)
     m_openWordBook =
         action("OpenWordBook", QStringLiteral("生词本…"), QKeySequence(Qt::CTRL | Qt::Key_B));
     m_clearHistory = action("ClearHistory", QStringLiteral("清除查询历史"));
+    m_addUserTerm =
+        action("AddUserTerm", QStringLiteral("添加词条…"), QKeySequence(Qt::CTRL | Qt::Key_N));
+    m_openBatch =
+        action("OpenBatch", QStringLiteral("批量翻译…"), QKeySequence(Qt::CTRL | Qt::Key_T));
+    connect(m_addUserTerm, &QAction::triggered, this, &UserTerms::addUserTerm);
+    connect(m_openBatch, &QAction::triggered, this, &UserTerms::openBatch);
     connect(m_lookUpSelection, &QAction::triggered, this, &UserTerms::lookUpSelection);
     connect(m_addToWordBook, &QAction::triggered, this, &UserTerms::addCurrentTerm);
     connect(m_openWordBook, &QAction::triggered, this, &UserTerms::openWordBook);
     connect(m_clearHistory, &QAction::triggered, this, &UserTerms::clearHistory);
     // Anywhere in the window, the page included.
-    window->addActions({m_addToWordBook, m_openWordBook});
+    window->addActions({m_addToWordBook, m_openWordBook, m_addUserTerm, m_openBatch});
 
     load();
 }
@@ -133,7 +174,7 @@ void UserTerms::showKeyWordMenu(const QPoint& globalPos) {
     QMenu* menu = m_keyWord->createStandardContextMenu();
     menu->setObjectName(QStringLiteral("KeyWordMenu"));
     menu->addSeparator();
-    menu->addActions({m_addToWordBook, m_openWordBook, m_clearHistory});
+    menu->addActions({m_addToWordBook, m_openWordBook, m_clearHistory, m_addUserTerm, m_openBatch});
     menu->setAttribute(Qt::WA_DeleteOnClose);
     menu->popup(globalPos);
 }
@@ -142,13 +183,14 @@ void UserTerms::offerIn(QWidget* view) {
     auto* separator = new QAction(view);
     separator->setSeparator(true);
     view->addActions(
-        {m_lookUpSelection, separator, m_addToWordBook, m_openWordBook, m_clearHistory});
+        {m_lookUpSelection, separator, m_addToWordBook, m_openWordBook, m_clearHistory,
+         m_addUserTerm, m_openBatch});
 }
 
 void UserTerms::addCurrentTerm() {
     const QString typed = TrimmedOfSpaces(m_keyWord->text());
     const QPoint below = m_keyWord->mapToGlobal(QPoint(0, m_keyWord->height()));
-    auto found = LookUpForgiving(m_services.appFolder, typed.toStdU16String());
+    auto found = LookUpForgiving(m_services.appFolder, typed.toStdU16String(), userDictionary());
     if (!found) {
         m_services.messageBox(QString::fromStdString(found.error().message));
         return;
@@ -193,6 +235,66 @@ void UserTerms::clearHistory() {
     if (m_history.terms().empty()) return;
     m_history.clear();
     saveHistory();
+}
+
+std::string UserTerms::userDictionary() {
+    if (m_services.dataFolder.empty()) return {};
+    const UserGlossary glossary(m_services.dataFolder);
+    auto prepared = glossary.Prepare();
+    if (prepared) {
+        m_glossaryFault.clear();
+        return *prepared;
+    }
+    // Once per fault: every lookup would say it again until it is mended.
+    if (prepared.error().message != m_glossaryFault) {
+        m_glossaryFault = prepared.error().message;
+        m_services.messageBox(QString::fromStdString(
+            m_glossaryFault + "；查询照常进行，但不含用户词表的新改动"));
+    }
+    struct stat info {};
+    return ::stat(glossary.dictionaryPath().c_str(), &info) == 0 ? glossary.dictionaryPath()
+                                                                  : std::string();
+}
+
+void UserTerms::addUserTerm() {
+    if (m_services.dataFolder.empty()) {
+        m_services.messageBox(QStringLiteral("没有用户数据目录（XDG_DATA_HOME 与 HOME 均未设置），无法保存用户词表"));
+        return;
+    }
+    // The keyword goes to the side it is written in.
+    const QString typed = TrimmedOfSpaces(m_keyWord->text());
+    const bool english = !typed.isEmpty() && typed.front().unicode() <= u'~';
+    if (!m_services.askTerm) m_services.askTerm = [this](const QString& en, const QString& zh) {
+        return AskUserTerm(m_windowWidget, en, zh);
+    };
+    const auto pair = m_services.askTerm(english ? typed : QString(), english ? QString() : typed);
+    if (!pair) return;
+    const QPoint below = m_keyWord->mapToGlobal(QPoint(0, m_keyWord->height()));
+    auto added = UserGlossary(m_services.dataFolder)
+                     .Add(pair->first.toStdU16String(), pair->second.toStdU16String());
+    if (!added) {
+        m_services.messageBox(QString::fromStdString(added.error().message));
+        return;
+    }
+    QToolTip::showText(below,
+                       (*added ? QStringLiteral("已加入用户词表：%1　%2")
+                               : QStringLiteral("用户词表中已有：%1　%2"))
+                           .arg(pair->first.trimmed(), pair->second.trimmed()),
+                       m_keyWord);
+}
+
+void UserTerms::openBatch() {
+    if (!m_batch) {
+        BatchWindow::Services services;
+        services.appFolder = m_services.appFolder;
+        services.userDictionary = [this] { return userDictionary(); };
+        services.messageBox = m_services.messageBox;
+        services.chooseExportFile = m_services.chooseExportFile;
+        m_batch = new BatchWindow(std::move(services), m_windowWidget);
+    }
+    m_batch->show();
+    m_batch->raise();
+    m_batch->activateWindow();
 }
 
 void UserTerms::lookUpSelection() {

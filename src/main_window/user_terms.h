@@ -4,11 +4,14 @@
 #include <QObject>
 #include <QPointer>
 #include <functional>
+#include <optional>
+#include <utility>
 #include <string>
 
 #include "message_box.h"
 #include "userdata/history.h"
 #include "userdata/word_book.h"
+#include "batch_window.h"
 #include "word_book_window.h"
 
 class QAction;
@@ -41,6 +44,11 @@ class UserTerms : public QObject {
         std::function<void(const QString& term)> lookUp;
         /// The text selected in the page.
         std::function<QString()> pageSelection;
+        /// Asks for a pair for the user's glossary, prefilled; nullopt when
+        /// cancelled. A small dialog when left empty.
+        std::function<std::optional<std::pair<QString, QString>>(const QString& english,
+                                                                 const QString& chinese)>
+            askTerm;
     };
 
     UserTerms(Services services, QWidget* window, QLineEdit* keyWord);
@@ -58,12 +66,22 @@ class UserTerms : public QObject {
     const WordBook& wordBook() const { return m_wordBook; }
     QCompleter* recentTerms() const { return m_recent; }
     WordBookWindow* wordBookWindow() const { return m_window; }
+    BatchWindow* batchWindow() const { return m_batch; }
+
+    /// The user's own glossary compiled for the next lookup (see
+    /// UserGlossary::Prepare); empty for none. A glossary that cannot be
+    /// compiled is said once per fault, and the one compiled before is read.
+    std::string userDictionary();
 
   public slots:
     void addCurrentTerm();
     void openWordBook();
     void clearHistory();
     void lookUpSelection();
+    /// Ctrl+N: adds a pair to the user's glossary, prefilled from the keyword box.
+    void addUserTerm();
+    /// Ctrl+T: the batch window.
+    void openBatch();
 
   private:
     void load();
@@ -90,7 +108,11 @@ class UserTerms : public QObject {
     QAction* m_addToWordBook = nullptr;
     QAction* m_openWordBook = nullptr;
     QAction* m_clearHistory = nullptr;
+    QAction* m_addUserTerm = nullptr;
+    QAction* m_openBatch = nullptr;
     QPointer<WordBookWindow> m_window;
+    QPointer<BatchWindow> m_batch;
+    std::string m_glossaryFault;  // the last one said
 };
 
 }  // namespace torvik::ui

@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "user_terms.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <QAbstractItemView>
 #include <QAction>
@@ -11,6 +13,7 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTest>
@@ -42,6 +45,9 @@ class UserTermsTest : public ::testing::Test {
         services.chooseExportFile = [this](const QString& caption, const QString& name) {
             m_asked.append(caption + " " + name);
             return m_exportTo;
+        };
+        services.askUserTerm = [this](const QString& en, const QString& zh) {
+            return m_askTerm ? m_askTerm(en, zh) : std::nullopt;
         };
         m_window = std::make_unique<ui::Form1>(std::move(services));
         m_terms = m_window->findChild<ui::UserTerms*>();
@@ -79,6 +85,8 @@ class UserTermsTest : public ::testing::Test {
     QStringList m_messages;
     QStringList m_asked;
     QString m_exportTo;
+    std::function<std::optional<std::pair<QString, QString>>(const QString&, const QString&)>
+        m_askTerm;
     std::unique_ptr<ui::Form1> m_window;
     ui::UserTerms* m_terms = nullptr;
 };
@@ -145,13 +153,15 @@ TEST_F(UserTermsTest, TheKeyWordBoxAndPageMenusOfferTheItemsAndClearTheHistory) 
     for (QAction* action : menu->actions()) items.append(action->text().split('\t').front());
     // The box's own items stay, ours come after them.
     EXPECT_GE(items.size(), 8);
-    EXPECT_EQ(items.mid(items.size() - 3), (QStringList{"加入生词本", "生词本…", "清除查询历史"}));
+    EXPECT_EQ(items.mid(items.size() - 5),
+              (QStringList{"加入生词本", "生词本…", "清除查询历史", "添加词条…", "批量翻译…"}));
     menu->close();
 
     QStringList offered;
     for (QAction* action : m_view->actions())
         if (!action->isSeparator()) offered.append(action->text());
-    EXPECT_EQ(offered, (QStringList{"查询选中文字", "加入生词本", "生词本…", "清除查询历史"}));
+    EXPECT_EQ(offered, (QStringList{"查询选中文字", "加入生词本", "生词本…", "清除查询历史",
+                                    "添加词条…", "批量翻译…"}));
 
     m_window->findChild<QAction*>(QStringLiteral("ClearHistory"))->trigger();
     EXPECT_TRUE(m_terms->history().terms().empty());
@@ -257,6 +267,68 @@ TEST_F(UserTermsTest, TheWordBookWindowRemovesWithoutAskingUndoesWhileOpenAndExp
     openBook();
     QTest::keySequence(book, QKeySequence::Undo);
     EXPECT_EQ(terms(), (Terms{"gear", "bearing"}));
+}
+
+// Ctrl+N asks for the pair, prefilled from the keyword box on its side; the
+// window's lookups read the user's glossary first, also after it is edited
+// outside the window.
+TEST_F(UserTermsTest, CtrlNAddsTheUsersOwnTermWhichLookupsReadFirst) {
+    QStringList prefilled;
+    std::optional<std::pair<QString, QString>> answer =
+        std::pair{QStringLiteral("house bolt"), QStringLiteral("专用螺栓")};
+    m_askTerm = [&](const QString& en, const QString& zh) {
+        prefilled.append(en + "|" + zh);
+        return answer;
+    };
+    m_window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(m_window.get()));
+    keyWord()->setText(QStringLiteral("  house bolt "));
+    QTest::keySequence(m_window.get(), QKeySequence(Qt::CTRL | Qt::Key_N));
+    keyWord()->setText(QStringLiteral("专用螺栓"));
+    answer = std::nullopt;  // cancelled: nothing changes
+    QTest::keySequence(m_window.get(), QKeySequence(Qt::CTRL | Qt::Key_N));
+    EXPECT_EQ(prefilled, (QStringList{"house bolt|", "|专用螺栓"}));
+    EXPECT_EQ(test::ReadFile(m_data.file("glossary.txt")), "house bolt&&专用螺栓\n");
+
+    lookUp("house bolt");
+    EXPECT_TRUE(m_folder.readPage("tmp/temp.html").contains(QStringLiteral("house bolt:专用螺栓")));
+    // Edited in another editor while the window runs: the next lookup sees it.
+    test::WriteFile(m_data.file("glossary.txt"), "house bolt&&专用螺栓\nhouse nut&&专用螺母\n");
+    struct timespec later[2] = {{0, UTIME_OMIT}, {0, UTIME_NOW}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, m_data.file("glossary.txt").c_str(), later, 0), 0);
+    lookUp("house nut");
+    EXPECT_TRUE(m_folder.readPage("tmp/temp.html").contains(QStringLiteral("house nut:专用螺母")));
+    // A bad line is said once, naming the file and line; lookups go on.
+    test::WriteFile(m_data.file("glossary.txt"), "house bolt&&专用螺栓\nno pair here\n");
+    lookUp("gear");
+    lookUp("gear");
+    ASSERT_EQ(m_messages.size(), 1);
+    EXPECT_TRUE(m_messages[0].contains(QString::fromStdString(m_data.file("glossary.txt"))));
+    EXPECT_TRUE(m_messages[0].contains(QStringLiteral("第 2 行"))) << m_messages[0].toStdString();
+    EXPECT_TRUE(m_folder.readPage("tmp/temp.html").contains(QStringLiteral("gear:齿轮")));
+}
+
+TEST_F(UserTermsTest, TheBatchWindowTranslatesAListAndSavesItForASpreadsheet) {
+    m_window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(m_window.get()));
+    QTest::keySequence(m_window.get(), QKeySequence(Qt::CTRL | Qt::Key_T));
+    ui::BatchWindow* batch = m_terms->batchWindow();
+    ASSERT_NE(batch, nullptr);
+    batch->findChild<QPlainTextEdit*>(QStringLiteral("TermList"))
+        ->setPlainText(QStringLiteral("gear\nbearings\n\nbearnig\n"));
+    QTest::mouseClick(batch->findChild<QPushButton*>(QStringLiteral("Translate")), Qt::LeftButton);
+    auto* table = batch->findChild<QTableWidget*>(QStringLiteral("BatchTable"));
+    ASSERT_EQ(table->rowCount(), 3);
+    EXPECT_EQ(table->item(0, 1)->text(), QStringLiteral("齿轮"));
+    EXPECT_EQ(table->item(1, 11)->text(), QStringLiteral("其他形式"));
+    EXPECT_EQ(table->item(2, 11)->text(), QStringLiteral("未找到"));
+
+    m_exportTo = QString::fromStdString(m_data.file("out.csv"));
+    QTest::mouseClick(batch->findChild<QPushButton*>(QStringLiteral("SaveCsv")), Qt::LeftButton);
+    const std::string csv = test::ReadFile(m_data.file("out.csv"));
+    EXPECT_TRUE(csv.starts_with("\xEF\xBB\xBF词条,释义1,领域1,")) << csv;
+    EXPECT_NE(csv.find("\r\ngear,齿轮,"), std::string::npos) << csv;
+    EXPECT_TRUE(m_messages.isEmpty());
 }
 
 TEST_F(UserTermsTest, AnUnwritableDataFolderIsSaidOnceByNameAndLookupsGoOn) {

@@ -12,12 +12,35 @@
 
 namespace torvik {
 
+namespace lookup_array_detail {
+
+// Mappings of arrays that ended, kept for the next arrays of the same thread:
+// a lookup after another (a batch, the window) then maps nothing and faults
+// on no page it touched before.
+struct MappingPool {
+    static constexpr int kKept = 16;
+    char* maps[kKept] = {};
+    std::size_t bytes[kKept] = {};
+    int count = 0;
+    ~MappingPool() {
+        for (int i = 0; i < count; ++i) ::munmap(maps[i], bytes[i]);
+    }
+};
+
+inline MappingPool& Pool() {
+    thread_local MappingPool pool;
+    return pool;
+}
+
+}  // namespace lookup_array_detail
+
 /// A growing array of plain values for the arrays of one lookup, which reach
 /// megabytes for a common keyword. On these machines the first touch of every
 /// fresh 4 KB page costs the kernel a fault of about 10 µs, so the array keeps
 /// its first 16 KB on ordinary pages and everything beyond on transparent huge
 /// pages where the system offers them (one fault per 2 MB), and it grows by
-/// remapping, never by copying.
+/// remapping, never by copying. A thread keeps the mappings of a few arrays
+/// that ended for the arrays after them.
 template <class T>
 class LookupArray {
     static_assert(std::is_trivially_copyable_v<T>);
@@ -39,7 +62,14 @@ public:
         return *this;
     }
     ~LookupArray() {
-        if (m_map) ::munmap(m_map, m_mapBytes);
+        if (!m_map) return;
+        auto& pool = lookup_array_detail::Pool();
+        if (pool.count < lookup_array_detail::MappingPool::kKept) {
+            pool.maps[pool.count] = m_map;
+            pool.bytes[pool.count++] = m_mapBytes;
+        } else {
+            ::munmap(m_map, m_mapBytes);
+        }
     }
 
     std::size_t size() const { return m_size; }
@@ -67,6 +97,7 @@ public:
     /// Sets the size; new values are zero.
     void resize(std::size_t size) {
         if (size > m_capacity) grow(size);
+        if (size > m_size) std::memset(static_cast<void*>(m_data + m_size), 0, (size - m_size) * sizeof(T));
         m_size = size;
     }
 
@@ -78,6 +109,15 @@ private:
         std::size_t bytes = m_mapBytes ? 2 * m_mapBytes : 16 * kHuge;
         while (bytes < needed * sizeof(T)) bytes *= 2;
         char* map = nullptr;
+        auto& pool = lookup_array_detail::Pool();
+        if (!m_map && pool.count > 0 && pool.bytes[pool.count - 1] >= needed * sizeof(T)) {
+            --pool.count;
+            m_map = pool.maps[pool.count];
+            m_mapBytes = pool.bytes[pool.count];
+            m_data = reinterpret_cast<T*>(m_map);
+            m_capacity = m_mapBytes / sizeof(T);
+            return;
+        }
         if (!m_map) {
             // Reserved, not used: pages cost nothing until touched. The
             // mapping is cut to start 16 KB before a 2 MB boundary: those

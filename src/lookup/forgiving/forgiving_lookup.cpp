@@ -16,20 +16,73 @@ namespace {
 // come closest first.
 bool IsEntry(const HitList& hits) { return !hits.empty() && hits.score(0) == 1.0; }
 
+// Whether a form is an entry of any dictionary of the store, as far as their
+// indexes can tell without a lookup: false only where every one says so.
+class StoreEntries {
+  public:
+    static Expected<StoreEntries> Open(LookupStore& store) {
+        StoreEntries entries;
+        for (std::size_t i = 0; i < store.size(); ++i) {
+            auto one = EntryTerms::Open(store.at(i));
+            if (!one) return one.error();
+            entries.m_each.push_back(std::move(*one));
+        }
+        return entries;
+    }
+    Expected<std::optional<bool>> holds(std::u16string_view term) {
+        std::optional<bool> all = false;
+        for (EntryTerms& one : m_each) {
+            auto held = one.holds(term);
+            if (!held) return held.error();
+            if (*held == true) return std::optional<bool>(true);
+            if (!*held) all = std::nullopt;
+        }
+        return all;
+    }
+
+  private:
+    std::vector<EntryTerms> m_each;
+};
+
+// The user's suggestions first, then the installed dictionary's, once each.
+Expected<std::vector<std::u16string>> SuggestIn(LookupStore& store, std::u16string_view keyword) {
+    constexpr std::size_t kLimit = 5;
+    std::vector<std::u16string> all;
+    for (std::size_t i = 0; i < store.size() && all.size() < kLimit; ++i) {
+        auto suggested = Suggest(store.at(i), keyword, kLimit);
+        if (!suggested) return suggested.error();
+        for (auto& term : *suggested) {
+            if (all.size() < kLimit && std::find(all.begin(), all.end(), term) == all.end()) {
+                all.push_back(std::move(term));
+            }
+        }
+    }
+    return all;
+}
+
 }  // namespace
 
 Expected<std::optional<ForgivingResult>> LookUpForgiving(std::string_view appFolder,
-                                                         std::u16string_view keyword) {
-    // One open dictionary for the keyword and every other form tried.
-    auto connection = OpenForLookup(appFolder);
-    if (!connection) return connection.error();
-    auto typed = LookUpIn(*connection, keyword);
+                                                         std::u16string_view keyword,
+                                                         std::string_view userDictionary) {
+    // One open store for the keyword and every other form tried.
+    auto store = LookupStore::Open(appFolder, userDictionary);
+    if (!store) return store.error();
+    return LookUpForgivingIn(*store, keyword);
+}
+
+Expected<std::optional<ForgivingResult>> LookUpForgivingIn(LookupStore& store,
+                                                           std::u16string_view keyword,
+                                                           bool withFields) {
+    // The keyword and every form tried share one budget.
+    store.restartTime();
+    auto typed = LookUpIn(store, keyword, SearchSide::ByFirstCharacter, withFields);
     if (!typed) return typed.error();
     if (!*typed) return std::optional<ForgivingResult>();
     auto asTyped = [&]() -> Expected<std::optional<ForgivingResult>> {
         ForgivingResult result{std::move(**typed), std::nullopt, {}, {}};
         if (result.hits.empty()) {
-            auto suggested = Suggest(*connection, keyword);
+            auto suggested = SuggestIn(store, keyword);
             if (!suggested) return suggested.error();
             result.suggestions = std::move(*suggested);
         }
@@ -55,9 +108,18 @@ Expected<std::optional<ForgivingResult>> LookUpForgiving(std::string_view appFol
     for (auto& variant : forms::SpellingVariants(trimmed)) {
         candidates.push_back({std::move(variant), RedirectReason::Variant});
     }
+    // The index tells most English forms that are no entry without a lookup.
+    auto entries = StoreEntries::Open(store);
+    if (!entries) return entries.error();
     for (const Candidate& candidate : candidates) {
-        auto found = LookUpIn(*connection, candidate.term,
-                              chineseAfterLatin ? SearchSide::Chinese : SearchSide::ByFirstCharacter);
+        if (!chineseAfterLatin) {
+            auto held = entries->holds(candidate.term);
+            if (!held) return held.error();
+            if (*held == false) continue;
+        }
+        auto found = LookUpIn(store, candidate.term,
+                              chineseAfterLatin ? SearchSide::Chinese : SearchSide::ByFirstCharacter,
+                              withFields);
         if (!found) return found.error();
         if (*found && IsEntry(**found)) {
             // The keyword itself, on its own side: nothing else was looked up.

@@ -33,9 +33,17 @@ struct ForgivingResult {
 /// character, is looked up on the Chinese side as itself. Where the keyword is an entry,
 /// or no other form is, the result is exactly LookUpLocal's. nullopt when the
 /// keyword is declined. When nothing at all is found, the result carries
-/// suggestions.
+/// suggestions. With `userDictionary` (a compiled user glossary), it is read
+/// first, as one store with the installed dictionary (LookupStore).
 Expected<std::optional<ForgivingResult>> LookUpForgiving(std::string_view appFolder,
-                                                         std::u16string_view keyword);
+                                                         std::u16string_view keyword,
+                                                         std::string_view userDictionary = {});
+
+/// LookUpForgiving in a store already open, for callers that look many
+/// keywords up; with `withFields`, the hits know their senses' fields.
+Expected<std::optional<ForgivingResult>> LookUpForgivingIn(LookupStore& store,
+                                                           std::u16string_view keyword,
+                                                           bool withFields = false);
 
 /// "未找到 “typed”，以下为 “lookedUp” 的查询结果": the line a redirected page and
 /// the command line say first.

@@ -147,17 +147,31 @@ std::u16string Unmasked(std::string_view stored) {
     return UnmaskText(utf8::Decode(stored), ShiftAmount);
 }
 
-// EnglishKey of a text as main stores it, read without a copy: such a term
-// masks to ASCII alone, so anything else is passed over at once.
-std::optional<std::string> EnglishKeyOfStored(std::string_view stored) {
-    if (stored.size() < 3 || stored.size() > kLongestEnglish) return std::nullopt;
-    std::u16string plain(stored.size(), u' ');
+// EnglishKey of a text as main stores it, into a caller's buffer without
+// allocating: such a term masks to ASCII alone, so anything else is passed
+// over at once. The key's length, or 0 when the text is no such term.
+std::size_t EnglishKeyOfStored(std::string_view stored, char (&key)[kLongestEnglish]) {
+    if (stored.size() < 3 || stored.size() > kLongestEnglish) return 0;
+    int words = 1;
     for (std::size_t k = 0; k < stored.size(); ++k) {
         const auto byte = static_cast<unsigned char>(stored[k]);
-        if (byte >= 0x80) return std::nullopt;
-        plain[k] = static_cast<char16_t>(UnmaskPoint(byte));
+        if (byte >= 0x80) return 0;
+        char32_t c = UnmaskPoint(byte);
+        if (c >= U'A' && c <= U'Z') c += U'a' - U'A';
+        const bool alnum = (c >= U'a' && c <= U'z') || (c >= U'0' && c <= U'9');
+        if (!alnum && c != U' ' && c != U'-' && c != U'\'' && c != U'.') return 0;
+        if (k == 0 && !alnum) return 0;
+        if (c == U' ') ++words;
+        key[k] = static_cast<char>(c);
     }
-    return EnglishKey(plain);
+    return words > kMostWords ? 0 : stored.size();
+}
+
+std::optional<std::string> EnglishKeyOfStored(std::string_view stored) {
+    char key[kLongestEnglish];
+    const std::size_t length = EnglishKeyOfStored(stored, key);
+    if (length == 0) return std::nullopt;
+    return std::string(key, length);
 }
 
 // A Chinese term as main stores it, unmasked into `term`; false when it is no
@@ -338,12 +352,12 @@ Expected<std::vector<std::u16string>> SuggestEnglish(Connection& connection,
         Record record;
         for (std::size_t at = 0; NextRecord(blob, at, record);) {
             if (std::popcount(record.tag ^ signature) > 2 * limitDistance) continue;
-            std::u16string term = Unmasked(record.text);
-            const auto termKey = EnglishKey(term);
-            if (!termKey) continue;
-            const int distance = Distance(*key, *termKey, limitDistance);
+            char buffer[kLongestEnglish];
+            const std::size_t length = EnglishKeyOfStored(record.text, buffer);
+            if (length == 0) continue;
+            const int distance = Distance(*key, std::string_view(buffer, length), limitDistance);
             if (distance == 0 || distance > limitDistance) continue;
-            candidates.push_back({distance, record.order, std::move(term)});
+            candidates.push_back({distance, record.order, Unmasked(record.text)});
         }
     }
     return Best(std::move(candidates), limit);
@@ -414,6 +428,35 @@ Expected<std::vector<std::u16string>> SuggestChinese(Connection& connection,
 }
 
 }  // namespace
+
+Expected<EntryTerms> EntryTerms::Open(Connection& connection) {
+    auto present = IndexPresent(connection);
+    if (!present) return present.error();
+    if (!*present) return EntryTerms(nullptr);
+    auto inStep = SearchStructuresInStep(connection);
+    if (!inStep) return inStep.error();
+    return EntryTerms(*inStep ? &connection : nullptr);
+}
+
+Expected<std::optional<bool>> EntryTerms::holds(std::u16string_view term) {
+    const auto key = EnglishKey(TrimSpaces(term));
+    if (!m_connection || !key) return std::optional<bool>();
+    auto bucket = Statement::Prepare(*m_connection, "SELECT terms FROM main_terms WHERE length = ?1");
+    if (!bucket) return bucket.error();
+    bucket->bind(1, static_cast<std::int64_t>(key->size()));
+    auto stepped = bucket->step();
+    if (!stepped) return stepped.error();
+    if (!*stepped) return std::optional<bool>(false);
+    const std::string_view blob = bucket->blob(0);
+    const std::uint32_t signature = Signature(*key);
+    Record record;
+    for (std::size_t at = 0; NextRecord(blob, at, record);) {
+        if (record.tag == signature && EnglishKeyOfStored(record.text) == key) {
+            return std::optional<bool>(true);
+        }
+    }
+    return std::optional<bool>(false);
+}
 
 bool Readings::add(std::u16string_view word, std::string_view syllables) {
     if (word.empty() || !AllHan(word)) return false;

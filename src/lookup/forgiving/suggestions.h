@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -40,6 +41,24 @@ class Readings {
 /// given, else those the index kept from an earlier import) and its Chinese
 /// terms by reading. Runs inside the import's transaction.
 Expected<void> BuildSuggestionIndex(Connection& connection, const Readings* readings);
+
+/// Whether English terms are entries of the dictionary (an entry's whole
+/// searched term, ASCII case aside), told by the suggestion index without a
+/// lookup, so that the forms a forgiving lookup tries cost little.
+class EntryTerms {
+  public:
+    /// Usable while the index is there and in step with main; otherwise every
+    /// answer is "cannot tell".
+    static Expected<EntryTerms> Open(Connection& connection);
+
+    /// true or false where the index can tell; nullopt where it cannot (no
+    /// usable index, or a term of a kind it does not keep).
+    Expected<std::optional<bool>> holds(std::u16string_view term);
+
+  private:
+    explicit EntryTerms(Connection* connection) : m_connection(connection) {}
+    Connection* m_connection;  // null: not usable
+};
 
 /// Terms of the dictionary that the user may have meant by a keyword it does
 /// not hold, best first, at most `limit`: for English, terms within a small

@@ -265,12 +265,20 @@ std::vector<std::u16string> SpellingVariants(std::u16string_view keyword) {
             }
         }
     }
-    // One word that may be two written together (locknut, airgap): split
-    // where both parts have three letters or more.
-    if (keyword.size() >= 6 && std::all_of(keyword.begin(), keyword.end(), IsLetter)) {
-        for (std::size_t at = 3; at + 3 <= keyword.size(); ++at) {
-            add(std::u16string(keyword.substr(0, at)) + u" " + std::u16string(keyword.substr(at)));
+    // A word that may be two written together (locknut, bandpass filter):
+    // split by a space or a hyphen where both parts have three letters or more;
+    // a hyphenated term's words are written apart already.
+    const bool hyphenated = keyword.find(u'-') != std::u16string_view::npos;
+    for (std::size_t start = 0; !hyphenated && start < keyword.size();) {
+        std::size_t end = start;
+        while (end < keyword.size() && IsLetter(keyword[end])) ++end;
+        for (std::size_t at = start + 3; at + 3 <= end; ++at) {
+            for (std::u16string_view separator : {u" ", u"-"}) {
+                add(std::u16string(keyword.substr(0, at)) + std::u16string(separator) +
+                    std::u16string(keyword.substr(at)));
+            }
         }
+        start = end == start ? end + 1 : end;
     }
     return out;
 }

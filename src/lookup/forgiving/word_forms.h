@@ -19,8 +19,10 @@ std::vector<std::u16string> InflectionBases(std::u16string_view keyword);
 
 /// The keyword written the other ways engineers write it: words split by a
 /// space or a hyphen joined or split the other way ("lock nut", "lock-nut",
-/// "locknut"), and Chinese with one of the characters engineers use
-/// interchangeably swapped for its partner (形/型, 联/连, 黏/粘, 矫/校, ...).
+/// "locknut"), a word that may be two written together split by a space or a
+/// hyphen ("bandpass filter": "band pass filter", "band-pass filter"), and
+/// Chinese with one of the characters engineers use interchangeably swapped
+/// for its partner (形/型, 联/连, 黏/粘, 矫/校, ...).
 std::vector<std::u16string> SpellingVariants(std::u16string_view keyword);
 
 }  // namespace torvik::forms

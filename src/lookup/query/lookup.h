@@ -12,10 +12,9 @@
 
 #include "base/expected.h"
 #include "base/lookup_array.h"
+#include "store/store.h"
 
 namespace torvik {
-
-class Connection;
 
 /// The ranked hits of one lookup. Holds at most kCapacity hits; a slot at or
 /// past count() reads as the empty text, so utf8(0) is empty exactly when
@@ -29,6 +28,9 @@ public:
     /// Hit text "searched:other" of slot k as UTF-8 (empty past the count).
     std::string_view utf8(std::size_t k) const;
     double score(std::size_t k) const { return k < count() ? m_scores[m_order[k]] : 0.0; }
+    /// The field of slot k's sense (机械零件, ...) where the lookup was asked
+    /// for fields and its dictionary keeps one; else empty.
+    std::string_view field(std::size_t k) const;
 
     /// Builds a list from hits in store order: ranks them all, keeps the first
     /// kCapacity.
@@ -43,6 +45,10 @@ private:
     LookupArray<std::uint32_t> m_ends;   // store order: hit i ends at m_ends[i]
     LookupArray<double> m_scores;        // store order
     LookupArray<std::uint32_t> m_order;  // rank -> store index, the kept ones
+    // Only when fields were asked for: store order, 0 for none, else 1 + an
+    // index into m_fieldNames.
+    LookupArray<std::uint16_t> m_fields;
+    std::vector<std::string> m_fieldNames;
 };
 
 /// Writes each hit's text (UTF-8) and a line end to `out`, in rank order,
@@ -77,5 +83,41 @@ Expected<Connection> OpenForLookup(std::string_view appFolder);
 /// that look several keywords up in one, or search a side of their choice.
 Expected<std::optional<HitList>> LookUpIn(Connection& connection, std::u16string_view keyword,
                                           SearchSide side = SearchSide::ByFirstCharacter);
+
+/// The dictionaries a lookup reads as one store: the user's own first, when
+/// there is one, then the installed one. A pair the user's dictionary holds
+/// too is read from it alone.
+class LookupStore {
+  public:
+    /// appFolder's dictionary as OpenForLookup opens it, after the user's
+    /// compiled dictionary at `userDictionary` when that is not empty. With
+    /// `manyLookups` (thousands in a row, a batch), SQLite keeps up to 64 MB
+    /// of their pages from one lookup to the next.
+    static Expected<LookupStore> Open(std::string_view appFolder,
+                                      std::string_view userDictionary = {},
+                                      bool manyLookups = false);
+
+    std::size_t size() const { return m_connections.size(); }
+    Connection& at(std::size_t i) { return m_connections[i]; }
+    /// The installed dictionary, always the last.
+    Connection& installed() { return m_connections.back(); }
+
+    /// Each dictionary's time budget starts again from now: each of many
+    /// lookups in one store gets the whole budget.
+    void restartTime() {
+        for (Connection& connection : m_connections) connection.restartTime();
+    }
+
+
+  private:
+    std::vector<Connection> m_connections;
+};
+
+/// LookUpIn over every dictionary of the store, in its order. With
+/// `withFields`, each hit knows the field of its sense where the dictionary
+/// keeps one (HitList::field).
+Expected<std::optional<HitList>> LookUpIn(LookupStore& store, std::u16string_view keyword,
+                                          SearchSide side = SearchSide::ByFirstCharacter,
+                                          bool withFields = false);
 
 }  // namespace torvik

@@ -103,12 +103,14 @@ class Matcher {
   public:
     Matcher(bool chinese, const KeywordMatch& match, RowSink& sink)
         : m_chinese(chinese), m_match(match), m_sink(sink) {}
-    void offer(const std::optional<std::string_view>& en,
+    void offer(std::int64_t rowid, const std::optional<std::string_view>& en,
                const std::optional<std::string_view>& cn) {
         const auto& searched = m_chinese ? cn : en;
         const auto& other = m_chinese ? en : cn;
         // A column without a value never matches, as LIKE gives it no truth.
-        if (searched && m_match.matches(*searched)) m_sink.row(*searched, other.value_or(""));
+        if (searched && m_match.matches(*searched)) {
+            m_sink.row(rowid, *searched, other.value_or(""));
+        }
     }
 
   private:
@@ -119,7 +121,7 @@ class Matcher {
 
 // Dictionaries without the search structures: every row of main.
 Expected<void> ScanMain(Connection& connection, Matcher& matcher) {
-    auto rows = Statement::Prepare(connection, "SELECT en, cn FROM main");
+    auto rows = Statement::Prepare(connection, "SELECT en, cn, rowid FROM main");
     if (!rows) return rows.error();
     for (;;) {
         auto stepped = rows->step();
@@ -129,7 +131,7 @@ Expected<void> ScanMain(Connection& connection, Matcher& matcher) {
             if (rows->isNull(i)) return std::nullopt;
             return rows->bytes(i);
         };
-        matcher.offer(column(0), column(1));
+        matcher.offer(rows->integer(2), column(0), column(1));
     }
 }
 
@@ -139,7 +141,7 @@ Expected<void> ScanBlocks(text_blocks::Reader& blocks, Matcher& matcher) {
     for (auto more = blocks.seek(INT64_MIN);; more = blocks.nextBlock()) {
         if (!more) return more.error();
         if (!*more) return {};
-        while (blocks.next(row)) matcher.offer(row.en, row.cn);
+        while (blocks.next(row)) matcher.offer(row.rowid, row.en, row.cn);
     }
 }
 
@@ -164,7 +166,7 @@ Expected<void> ReadCandidates(text_blocks::Reader& blocks,
         }
         while (wanted != candidates.end() && *wanted < row.rowid) ++wanted;
         if (wanted != candidates.end() && *wanted == row.rowid) {
-            matcher.offer(row.en, row.cn);
+            matcher.offer(row.rowid, row.en, row.cn);
             ++wanted;
         }
     }
@@ -214,11 +216,6 @@ Expected<void> Search(Connection& connection, bool chinese, const KeywordMatch& 
 Expected<void> FindRows(Connection& connection, std::string_view column,
                         std::u16string_view maskedKeyword, RowSink& sink, SearchPath* path) {
     const KeywordMatch match(maskedKeyword);
-    // A lookup reads each page once: copying it into a few reused buffers
-    // costs less than a fault on every mapped page.
-    for (const char* pragma : {"PRAGMA mmap_size=0", "PRAGMA cache_size=16"}) {
-        if (auto set = connection.Execute(pragma); !set) return set;
-    }
     // One read transaction: every query of the lookup sees the same rows.
     if (auto begun = connection.Execute("BEGIN"); !begun) return begun;
     SearchPath taken = SearchPath::kMain;

@@ -12,12 +12,12 @@ namespace torvik {
 class Connection;
 
 /// Receives the rows a search finds, in rowid order (the store's order): the
-/// searched and the other column's text as stored (masked UTF-8), a column
-/// without a value as empty.
+/// rowid, the searched and the other column's text as stored (masked UTF-8),
+/// a column without a value as empty.
 class RowSink {
   public:
     virtual ~RowSink() = default;
-    virtual void row(std::string_view searched, std::string_view other) = 0;
+    virtual void row(std::int64_t rowid, std::string_view searched, std::string_view other) = 0;
     /// Forgets the rows given so far: the search found the structures out of
     /// step half way and starts again from table main.
     virtual void clear() = 0;

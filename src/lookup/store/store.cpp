@@ -317,6 +317,8 @@ Expected<void> Connection::Execute(std::string_view sql) {
     return {};
 }
 
+void LeaveOutSqliteMemoryStatistics() { sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0); }
+
 Expected<Statement> PrepareRowInsert(Connection& connection, std::string_view table) {
     if (!IsPlainName(table)) return Error{"无效的表名：" + std::string(table)};
     return Statement::Prepare(connection,

@@ -69,6 +69,11 @@ class Connection {
     /// From now on, any statement still running `budget` from now stops and
     /// fails with a message saying the lookup took too long.
     void limitTime(std::chrono::milliseconds budget);
+    /// The time limitTime gave starts again from now (for the next of many
+    /// lookups in one connection); nothing without one.
+    void restartTime() {
+        if (m_budget) m_budget->deadline = std::chrono::steady_clock::now() + m_budget->length;
+    }
 
     /// Runs SQL that returns no rows (BEGIN, COMMIT, ROLLBACK, DDL).
     Expected<void> Execute(std::string_view sql);
@@ -142,6 +147,12 @@ class Statement {
     std::string m_path;
     std::chrono::milliseconds m_budget;  // the connection's time limit, negative for none
 };
+
+/// SQLite without its memory statistics, whose one lock every thread with a
+/// connection of its own would otherwise wait on at each allocation (a batch
+/// on two threads took twice the processor time for the same work). Only
+/// before the process first uses SQLite; later it changes nothing.
+void LeaveOutSqliteMemoryStatistics();
 
 /// "INSERT INTO table (en, cn) VALUES (?1, ?2)" prepared, for adding rows;
 /// `table` must be a plain name.

@@ -9,6 +9,8 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <new>
 #include <unordered_map>
 
@@ -19,6 +21,7 @@
 #include "codepage/utf8.h"
 #include "forgiving/suggestions.h"
 #include "search/dictionary_search.h"
+#include "search/fields.h"
 #include "store/database_copy.h"
 #include "store/store.h"
 
@@ -270,9 +273,17 @@ std::u16string PairKey(const WordListEntry& entry) {
 }
 
 // Adds the lists' rows to an open database inside one transaction.
+// The field a list's rows get, by the list's file name; empty for none.
+std::string FieldOfList(const std::unordered_map<std::string, std::string>& fieldNames,
+                        const std::string& path) {
+    const auto found = fieldNames.find(std::filesystem::path(path).filename().string());
+    return found == fieldNames.end() ? std::string() : found->second;
+}
+
 Expected<ImportSummary> AddRows(Connection& connection, const std::vector<std::string>& paths,
                                 ImportKind kind, WordListEncoding encoding,
-                                const Readings* readings) {
+                                const Readings* readings,
+                                const std::unordered_map<std::string, std::string>& fieldNames) {
     auto insert = PrepareRowInsert(connection, TableFor(kind));
     if (!insert) return insert.error();
     // One transaction: one write of the pages at the end instead of one per row.
@@ -287,6 +298,7 @@ Expected<ImportSummary> AddRows(Connection& connection, const std::vector<std::s
     }
 
     ImportSummary summary;
+    std::vector<fields::Range> fieldRanges;
     // Which list stored a pair first; only kept when a later list may repeat it.
     std::unordered_map<std::u16string, std::size_t> firstList;
     std::u16string english, chinese;  // as stored, bound until the row is in
@@ -294,6 +306,15 @@ Expected<ImportSummary> AddRows(Connection& connection, const std::vector<std::s
         auto reader = WordListReader::Open(paths[index], encoding);
         if (!reader) return reader.error();
         ListSummary list{paths[index]};
+        // A list's rows take the rowids after the last one, one by one.
+        const std::string field = kind == ImportKind::Masked ? FieldOfList(fieldNames, paths[index])
+                                                             : std::string();
+        std::int64_t before = 0;
+        if (!field.empty()) {
+            auto last = LastRowid(connection);
+            if (!last) return last.error();
+            before = *last;
+        }
         std::size_t entries = 0;
         for (;;) {
             auto next = reader->Next();
@@ -328,6 +349,11 @@ Expected<ImportSummary> AddRows(Connection& connection, const std::vector<std::s
             summary.lastLine = reader->lastLine();
         }
         if (entries == 0) return Error{"词表文件是空的，没有导入任何词条：" + paths[index]};
+        if (!field.empty() && list.rowsStored > 0) {
+            auto last = LastRowid(connection);
+            if (!last) return last.error();
+            fieldRanges.push_back({before + 1, *last, field});
+        }
         list.linesSkipped = reader->linesSkipped();
         summary.rowsStored += list.rowsStored;
         summary.linesSkipped += list.linesSkipped;
@@ -338,6 +364,7 @@ Expected<ImportSummary> AddRows(Connection& connection, const std::vector<std::s
             return indexed.error();
         if (auto indexed = BuildSuggestionIndex(connection, readings); !indexed)
             return indexed.error();
+        if (auto kept = fields::Add(connection, fieldRanges); !kept) return kept.error();
     }
     if (auto committed = connection.Execute("COMMIT"); !committed) return committed.error();
     return summary;
@@ -345,8 +372,12 @@ Expected<ImportSummary> AddRows(Connection& connection, const std::vector<std::s
 
 Expected<ImportSummary> Import(const std::vector<std::string>& paths, const std::string& database,
                                ImportKind kind, WordListEncoding encoding,
-                               const std::string& readingsPath) {
+                               const std::string& readingsPath, const std::string& fieldsPath) {
     if (paths.empty()) return Error{"没有给出要导入的词表"};
+    using FieldNames = std::unordered_map<std::string, std::string>;
+    const Expected<FieldNames> fieldNames =
+        fieldsPath.empty() ? Expected<FieldNames>(FieldNames()) : LoadFieldNames(fieldsPath);
+    if (!fieldNames) return fieldNames.error();
     const Expected<Readings> readings =
         readingsPath.empty() ? Expected<Readings>(Readings()) : Readings::Load(readingsPath);
     if (!readings) return readings.error();
@@ -354,7 +385,7 @@ Expected<ImportSummary> Import(const std::vector<std::string>& paths, const std:
     if (!copy) return copy.error();
     auto summary =
         AddRows(copy->connection(), paths, kind, encoding,
-                readingsPath.empty() ? nullptr : &*readings);
+                readingsPath.empty() ? nullptr : &*readings, *fieldNames);
     if (!summary) return summary.error();
     if (auto replaced = copy->Commit(); !replaced) return replaced.error();
     return summary;
@@ -365,11 +396,57 @@ Expected<ImportSummary> Import(const std::vector<std::string>& paths, const std:
 Expected<ImportSummary> ImportWordLists(const std::vector<std::string>& wordListPaths,
                                         const std::string& database, ImportKind kind,
                                         WordListEncoding encoding,
-                                        const std::string& readingsPath) {
+                                        const std::string& readingsPath,
+                                        const std::string& fieldsPath) {
     try {
-        return Import(wordListPaths, database, kind, encoding, readingsPath);
+        return Import(wordListPaths, database, kind, encoding, readingsPath, fieldsPath);
     } catch (const std::bad_alloc&) {
         return Error{"内存不足，导入中止，数据库未改动：" + database};
+    }
+}
+
+Expected<std::unordered_map<std::string, std::string>> LoadFieldNames(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return Error{"无法读取领域表：" + path};
+    std::unordered_map<std::string, std::string> names;
+    std::string line;
+    for (std::size_t number = 1; std::getline(in, line); ++number) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (line.empty()) continue;
+        const auto tab = line.find('\t');
+        const bool valid = tab != std::string::npos && tab > 0 && tab + 1 < line.size() &&
+                           line.find('\t', tab + 1) == std::string::npos &&
+                           line.find('/') == std::string::npos &&
+                           utf8::Decode(line).find(u'\uFFFD') == std::u16string::npos;
+        if (!valid) {
+            return Error{"领域表第 " + std::to_string(number) + " 行不是“词表文件名<TAB>领域”：" +
+                         path};
+        }
+        names.emplace(line.substr(0, tab), line.substr(tab + 1));
+    }
+    if (in.bad()) return Error{"无法读取领域表：" + path};
+    return names;
+}
+
+Expected<void> ReindexDictionary(const std::string& database, const std::string& readingsPath) {
+    try {
+        const Expected<Readings> readings =
+            readingsPath.empty() ? Expected<Readings>(Readings()) : Readings::Load(readingsPath);
+        if (!readings) return readings.error();
+        auto copy = DatabaseCopy::Begin(database, TableFor(ImportKind::Masked));
+        if (!copy) return copy.error();
+        Connection& connection = copy->connection();
+        if (auto begun = connection.Execute("BEGIN IMMEDIATE"); !begun) return begun;
+        if (auto indexed = UpdateSearchIndex(connection, 0); !indexed) return indexed;
+        if (auto indexed =
+                BuildSuggestionIndex(connection, readingsPath.empty() ? nullptr : &*readings);
+            !indexed) {
+            return indexed;
+        }
+        if (auto committed = connection.Execute("COMMIT"); !committed) return committed;
+        return copy->Commit();
+    } catch (const std::bad_alloc&) {
+        return Error{"内存不足，重建索引中止，数据库未改动：" + database};
     }
 }
 

@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <string_view>
 #include <vector>
 
@@ -129,11 +130,26 @@ struct ImportSummary {
 ///
 /// A masked import also rebuilds the suggestion index; `readingsPath`, when
 /// not empty, names the readings of Chinese words (see Readings::Load) it
-/// learns homophones from, read before anything is written.
+/// learns homophones from, and `fieldsPath` a UTF-8 file of "list file
+/// name<TAB>field" lines that gives the rows of the lists it names their
+/// field (see fields::Range); both are read before anything is written.
 Expected<ImportSummary> ImportWordLists(const std::vector<std::string>& wordListPaths,
                                         const std::string& database, ImportKind kind,
                                         WordListEncoding encoding = WordListEncoding::Default,
-                                        const std::string& readingsPath = {});
+                                        const std::string& readingsPath = {},
+                                        const std::string& fieldsPath = {});
+
+/// The fields file of ImportWordLists: list file name (without folder) to
+/// field. A line of another shape is an error naming the file and line.
+Expected<std::unordered_map<std::string, std::string>> LoadFieldNames(const std::string& path);
+
+/// Rebuilds a dictionary's search structures, the triggers that keep them
+/// honest and the suggestion index from its own rows, as an import would
+/// without adding any: a dictionary made by an earlier version, or edited by
+/// another program, is then fast and suggests again. Whole or not at all, as
+/// an import. `readingsPath` as for ImportWordLists.
+Expected<void> ReindexDictionary(const std::string& database,
+                                 const std::string& readingsPath = {});
 
 /// One word list, read as WordListEncoding::Default.
 Expected<ImportSummary> ImportWordList(const std::string& wordListPath,

@@ -1,0 +1,138 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "batch_window.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QVBoxLayout>
+#include <fstream>
+#include <sstream>
+
+#include "query/lookup.h"
+#include "userdata/text_file.h"
+
+namespace torvik::ui {
+
+BatchWindow::BatchWindow(Services services, QWidget* parent)
+    : QWidget(parent, Qt::Window), m_services(std::move(services)) {
+    setObjectName(QStringLiteral("BatchWindow"));
+    setWindowTitle(QStringLiteral("批量翻译"));
+    if (!m_services.userDictionary) m_services.userDictionary = [] { return std::string(); };
+    if (!m_services.chooseOpenFile) {
+        m_services.chooseOpenFile = [this](const QString& caption) {
+            return QFileDialog::getOpenFileName(this, caption, QString(),
+                                                QStringLiteral("文本文件 (*.txt);;所有文件 (*)"));
+        };
+    }
+    if (!m_services.chooseExportFile) {
+        m_services.chooseExportFile = [this](const QString& caption, const QString& name) {
+            return QFileDialog::getSaveFileName(this, caption, name);
+        };
+    }
+    m_list = new QPlainTextEdit(this);
+    m_list->setObjectName(QStringLiteral("TermList"));
+    m_list->setPlaceholderText(QStringLiteral("每行一个词条，粘贴或打开一个列表"));
+    m_table = new QTableWidget(this);
+    m_table->setObjectName(QStringLiteral("BatchTable"));
+    m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    auto button = [this](const char* name, const QString& caption) {
+        auto* b = new QPushButton(caption, this);
+        b->setObjectName(QString::fromLatin1(name));
+        return b;
+    };
+    QPushButton* open = button("OpenList", QStringLiteral("打开列表…"));
+    QPushButton* run = button("Translate", QStringLiteral("翻译"));
+    QPushButton* csv = button("SaveCsv", QStringLiteral("保存为 CSV…"));
+    QPushButton* tsv = button("SaveTsv", QStringLiteral("保存为 TSV…"));
+    connect(open, &QPushButton::clicked, this, [this] {
+        const QString path = m_services.chooseOpenFile(QStringLiteral("打开词条列表"));
+        if (!path.isEmpty()) openList(path);
+    });
+    connect(run, &QPushButton::clicked, this, &BatchWindow::translate);
+    connect(csv, &QPushButton::clicked, this, [this] { save(true); });
+    connect(tsv, &QPushButton::clicked, this, [this] { save(false); });
+    auto* buttons = new QHBoxLayout;
+    for (QPushButton* b : {open, run, csv, tsv}) buttons->addWidget(b);
+    buttons->addStretch();
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(m_list, 1);
+    layout->addLayout(buttons);
+    layout->addWidget(m_table, 3);
+    resize(900, 600);
+}
+
+void BatchWindow::openList(const QString& path) {
+    std::ifstream in(path.toStdString(), std::ios::binary);
+    std::stringstream bytes;
+    bytes << in.rdbuf();
+    if (!in) {
+        m_services.messageBox(QStringLiteral("无法读取词条列表：%1").arg(path));
+        return;
+    }
+    // UTF-8 first; a list that is none is taken as code page 936.
+    for (const bool cp936 : {false, true}) {
+        std::istringstream text(bytes.str());
+        auto terms = batch::ReadTerms(text, cp936, path.toStdString());
+        if (!terms && cp936) {
+            m_services.messageBox(QString::fromStdString(terms.error().message));
+            return;
+        }
+        if (!terms) continue;
+        QStringList lines;
+        for (const auto& term : *terms) lines.append(QString::fromStdU16String(term));
+        m_list->setPlainText(lines.join(QLatin1Char('\n')));
+        return;
+    }
+}
+
+void BatchWindow::translate() {
+    std::istringstream text(m_list->toPlainText().toStdString());
+    auto terms = batch::ReadTerms(text, false, "批量翻译列表");
+    if (!terms) {
+        m_services.messageBox(QString::fromStdString(terms.error().message));
+        return;
+    }
+    const std::string user = m_services.userDictionary();
+    auto open = [&] { return LookupStore::Open(m_services.appFolder, user, /*manyLookups=*/true); };
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    auto rows = batch::TranslateAll(open, *terms, 1);
+    QApplication::restoreOverrideCursor();
+    if (!rows) {
+        m_services.messageBox(QString::fromStdString(rows.error().message));
+        return;
+    }
+    m_rows = std::move(*rows);
+    // The table shows what the TSV holds, heading and all.
+    const QStringList lines = QString::fromStdString(batch::ToTsv(m_rows)).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    m_table->clear();
+    m_table->setColumnCount(lines.isEmpty() ? 0 : static_cast<int>(lines.front().count(QLatin1Char('\t')) + 1));
+    m_table->setRowCount(static_cast<int>(lines.size()) - 1);
+    if (!lines.isEmpty()) m_table->setHorizontalHeaderLabels(lines.front().split(QLatin1Char('\t')));
+    for (int r = 1; r < lines.size(); ++r) {
+        const QStringList cells = lines[r].split(QLatin1Char('\t'));
+        for (int c = 0; c < cells.size(); ++c) m_table->setItem(r - 1, c, new QTableWidgetItem(cells[c]));
+    }
+    m_table->resizeColumnsToContents();
+}
+
+void BatchWindow::save(bool csv) {
+    if (m_rows.empty()) {
+        m_services.messageBox(QStringLiteral("还没有翻译结果可保存：请先点“翻译”"));
+        return;
+    }
+    const QString path = m_services.chooseExportFile(
+        csv ? QStringLiteral("保存为 CSV") : QStringLiteral("保存为 TSV"),
+        csv ? QStringLiteral("批量翻译.csv") : QStringLiteral("批量翻译.tsv"));
+    if (path.isEmpty()) return;
+    const std::string bytes = csv ? batch::ToCsv(m_rows) : batch::ToTsv(m_rows);
+    if (auto written = WriteWholeFile(path.toStdString(), bytes, 0644); !written) {
+        m_services.messageBox(QString::fromStdString(written.error().message));
+    }
+}
+
+}  // namespace torvik::ui

@@ -1,11 +1,17 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "user_terms.h"
 
+#include <sys/stat.h>
+
 #include <QAbstractItemView>
 #include <QAction>
 #include <QCompleter>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QFormLayout>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPushButton>
 #include <QStringListModel>
 #include <QTimer>
 #include <QToolTip>
@@ -15,13 +21,6 @@
 #include "online_addresses.h"
 #include "userdata/user_folder.h"
 #include "userdata/user_glossary.h"
-
-#include <sys/stat.h>
-
-#include <QDialog>
-#include <QDialogButtonBox>
-#include <QFormLayout>
-#include <QPushButton>
 
 namespace torvik::ui {
 namespace {

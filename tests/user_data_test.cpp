@@ -21,7 +21,7 @@ TEST(UserFolderTest, DataHomeElseHomesLocalShare) {
     EXPECT_EQ(UserDataFolderPath("/d", "/h"), "/d/torvik/");
     EXPECT_EQ(UserDataFolderPath("/d/", "/h"), "/d/torvik/");
     EXPECT_EQ(UserDataFolderPath("", "/h"), "/h/.local/share/torvik/");
-    // A relative XDG_DATA_HOME is to be ignored, as the specification says.
+    // The XDG base directory rules ignore a relative XDG_DATA_HOME.
     EXPECT_EQ(UserDataFolderPath("rel", "/h"), "/h/.local/share/torvik/");
     EXPECT_EQ(UserDataFolderPath("", ""), "");
 

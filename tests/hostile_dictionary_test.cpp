@@ -3,8 +3,6 @@
 // gives the answer main's rows give (or a clear refusal), in bounded time,
 // and the next import puts the search structures right again.
 #include <gtest/gtest.h>
-#include <sqlite3.h>
-
 #include <chrono>
 #include <filesystem>
 #include <functional>
@@ -26,18 +24,6 @@ namespace fs = std::filesystem;
 const test::Rows kRows = {{u"gear", u"齿轮"},      {u"gear pump", u"齿轮泵"},
                           {u"bearing", u"轴承"},   {u"ball bearing", u"滚珠轴承"},
                           {u"worm gear", u"蜗轮"}, {u"shaft", u"轴"}};
-
-// Another SQLite program: triggers run, views are allowed, the schema trusted.
-void Sql(const std::string& database, const std::string& sql) {
-    sqlite3* db = nullptr;
-    ASSERT_EQ(sqlite3_open(database.c_str(), &db), SQLITE_OK);
-    char* message = nullptr;
-    const int rc = sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &message);
-    const std::string text = message ? message : "";
-    sqlite3_free(message);
-    sqlite3_close(db);
-    ASSERT_EQ(rc, SQLITE_OK) << text << " in " << sql;
-}
 
 // A masked text as SQL: a blob cast to text, so that any code is exact.
 std::string MaskedSql(std::u16string_view text) {
@@ -78,7 +64,7 @@ std::pair<std::vector<std::string>, SearchPath> Find(const std::string& database
 std::vector<std::string> Scan(const std::string& database, std::u16string_view keyword) {
     const std::string copy = database + ".scan";
     fs::copy_file(database, copy, fs::copy_options::overwrite_existing);
-    Sql(copy, "DROP TRIGGER IF EXISTS main_changed_insert");
+    test::RunSql(copy, "DROP TRIGGER IF EXISTS main_changed_insert");
     auto [rows, path] = Find(copy, keyword);
     EXPECT_EQ(path, SearchPath::kMain);
     return rows;
@@ -139,7 +125,7 @@ TEST(HostileDictionary, EachFileGivesWhatMainHoldsAndTheImportPutsItRight) {
         test::TempDir dir;
         test::MakeAppFolder(dir.path(), kRows, /*indexed=*/true);
         const std::string database = DictionaryPath(dir.path());
-        if (!c.damage.empty()) Sql(database, c.damage);
+        if (!c.damage.empty()) test::RunSql(database, c.damage);
 
         for (const auto& keyword : keywords) {
             const auto expected = Scan(database, keyword);
@@ -186,7 +172,7 @@ TEST(HostileDictionary, TimeAndLengthLimitsStopWithAMessage) {
             << found.error().message;
         EXPECT_NE(found.error().message.find(database), std::string::npos);
     }
-    Sql(database,
+    test::RunSql(database,
         "UPDATE main SET cn = zeroblob(" + std::to_string(kLengthLimit + 1) + ") WHERE rowid = 2");
     auto hits = LookUpLocal(dir.path(), u"gear");
     ASSERT_FALSE(hits);

@@ -2,7 +2,6 @@
 // The store a lookup reads: the user's dictionary before the installed one,
 // and the field each glossary sense keeps.
 #include <gtest/gtest.h>
-#include <sqlite3.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -28,14 +27,6 @@ Lines Described(const HitList& hits) {
         out.push_back(line);
     }
     return out;
-}
-
-void Sql(const std::string& database, const std::string& sql) {
-    sqlite3* db = nullptr;
-    ASSERT_EQ(sqlite3_open(database.c_str(), &db), SQLITE_OK);
-    const int rc = sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr);
-    sqlite3_close(db);
-    ASSERT_EQ(rc, SQLITE_OK) << sql;
 }
 
 class Fields : public ::testing::Test {
@@ -94,7 +85,7 @@ TEST_F(Fields, FieldsThatCannotBeTrustedAreLeftOut) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         test::WriteFile(database(), honest);
-        Sql(database(), c.sql);
+        test::RunSql(database(), c.sql);
         EXPECT_EQ(lookUp(u"gate"), (Lines{"gate:浇口", "gate:门极", "gate:大门"}));
     }
 }

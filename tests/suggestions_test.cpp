@@ -3,8 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include <sqlite3.h>
-
 #include <filesystem>
 
 #include "forgiving/forgiving_lookup.h"
@@ -22,18 +20,6 @@ std::string Utf8(std::u16string_view text) {
     std::string out;
     for (char16_t c : text) out += c < 0x80 ? static_cast<char>(c) : '?';
     return out;
-}
-
-// Another SQLite program: triggers run, views are allowed.
-void Sql(const std::string& database, const std::string& sql) {
-    sqlite3* db = nullptr;
-    ASSERT_EQ(sqlite3_open(database.c_str(), &db), SQLITE_OK);
-    char* message = nullptr;
-    const int rc = sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &message);
-    const std::string text = message ? message : "";
-    sqlite3_free(message);
-    sqlite3_close(db);
-    ASSERT_EQ(rc, SQLITE_OK) << text << " in " << sql;
 }
 
 // Readings as the build's list gives them.
@@ -201,7 +187,7 @@ TEST_F(Suggestions, EntryTermsTellWholeEnglishTermsOnlyWhereTheIndexCan) {
         EXPECT_EQ(*held, c.held) << Utf8(c.term);
     }
     // Stale structures: it cannot tell.
-    Sql(dictionary(), "UPDATE main SET en = en WHERE rowid = 1");
+    test::RunSql(dictionary(), "UPDATE main SET en = en WHERE rowid = 1");
     auto stale = OpenForLookup(m_dir.path());
     ASSERT_TRUE(stale);
     auto unusable = EntryTerms::Open(*stale);
@@ -221,7 +207,7 @@ TEST_F(Suggestions, ALaterImportWithoutReadingsKeepsTheCharacterReadings) {
 
 TEST_F(Suggestions, NoneFromAnIndexThatCannotBeTrusted) {
     // A view in the index's place runs nothing.
-    Sql(dictionary(),
+    test::RunSql(dictionary(),
         "DROP TABLE main_terms; CREATE VIEW main_terms AS SELECT 7 AS length, zeroblob(1000) AS "
         "terms");
     EXPECT_EQ(suggest(u"bearnig"), Terms{});
@@ -231,14 +217,14 @@ TEST_F(Suggestions, NoneFromAnIndexThatCannotBeTrusted) {
     // as the search structures.
     build(&m_readings);
     EXPECT_EQ(suggest(u"bearnig").front(), u"bearing");
-    Sql(dictionary(), "DELETE FROM main WHERE rowid = 1");
+    test::RunSql(dictionary(), "DELETE FROM main WHERE rowid = 1");
     EXPECT_EQ(suggest(u"bearnig"), Terms{});
     EXPECT_EQ(suggest(u"轴成"), Terms{});
 }
 
 TEST_F(Suggestions, BrokenRecordsEndTheRowWithoutHarm) {
     // A record that claims more text than its row holds, and rows of junk.
-    Sql(dictionary(),
+    test::RunSql(dictionary(),
         "UPDATE main_terms SET terms = substr(terms, 1, 20) WHERE length = 7; "
         "UPDATE main_homophones SET terms = x'01020304'; UPDATE main_readings SET readings = "
         "'   '");

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "test_support.h"
 
+#include <sqlite3.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -81,6 +83,20 @@ void MakeDictionary(const std::string& path, const Rows& rows, bool indexed) {
 void MakeAppFolder(const std::string& folder, const Rows& rows, bool indexed) {
     std::filesystem::create_directories(std::filesystem::path(folder) / "tmp");
     MakeDictionary((std::filesystem::path(folder) / "data" / "dict.mdb").string(), rows, indexed);
+}
+
+void RunSql(const std::string& database, const std::string& sql) {
+    sqlite3* db = nullptr;
+    if (sqlite3_open(database.c_str(), &db) != SQLITE_OK) {
+        sqlite3_close(db);
+        throw std::runtime_error("cannot open " + database);
+    }
+    char* message = nullptr;
+    const int rc = sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &message);
+    const std::string text = message ? message : "";
+    sqlite3_free(message);
+    sqlite3_close(db);
+    if (rc != SQLITE_OK) throw std::runtime_error(text + " in " + sql);
 }
 
 Rows ReadRows(const std::string& database, std::string_view table) {

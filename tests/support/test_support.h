@@ -50,6 +50,11 @@ void MakeDictionary(const std::string& path, const Rows& rows, bool indexed = fa
 /// Makes an application folder: data/dict.mdb by MakeDictionary and an empty tmp/.
 void MakeAppFolder(const std::string& folder, const Rows& rows, bool indexed = false);
 
+/// Runs SQL on `database` as another SQLite program would: its triggers run,
+/// views are allowed, the schema is trusted. Throws std::runtime_error with
+/// SQLite's message when it fails.
+void RunSql(const std::string& database, const std::string& sql);
+
 /// The rows (en, cn) of `table` as stored, in store order.
 Rows ReadRows(const std::string& database, std::string_view table);
 

@@ -209,30 +209,6 @@ std::vector<std::u16string> Best(std::vector<Candidate> candidates, std::size_t 
     return best;
 }
 
-// Whatever holds the index's names now (a view, say) goes.
-Expected<void> DropIndex(Connection& connection) {
-    std::vector<std::string> drops;
-    {
-        auto objects = Statement::Prepare(
-            connection,
-            "SELECT type, name FROM sqlite_master WHERE type IN ('table', 'view', 'trigger', "
-            "'index') AND name COLLATE NOCASE IN ('main_terms', 'main_readings', "
-            "'main_homophones')");
-        if (!objects) return objects.error();
-        for (;;) {
-            auto stepped = objects->step();
-            if (!stepped) return stepped.error();
-            if (!*stepped) break;
-            drops.push_back("DROP " + std::string(objects->bytes(0)) + " \"" +
-                            std::string(objects->bytes(1)) + "\"");
-        }
-    }  // the statement ends before the schema changes
-    for (const std::string& sql : drops) {
-        if (auto dropped = connection.Execute(sql); !dropped) return dropped;
-    }
-    return {};
-}
-
 // Whether the index is there as real tables; a view or virtual table of the
 // same name would run the file's own SQL.
 Expected<bool> IndexPresent(Connection& connection) {
@@ -510,7 +486,12 @@ Expected<void> BuildSuggestionIndex(Connection& connection, const Readings* read
         if (!kept) return kept.error();
         characters = std::move(*kept);
     }
-    if (auto dropped = DropIndex(connection); !dropped) return dropped;
+    // Whatever holds the index's names now (a view, say) goes.
+    if (auto dropped =
+            DropSchemaObjects(connection, {"main_terms", "main_readings", "main_homophones"});
+        !dropped) {
+        return dropped;
+    }
     for (const char* sql : {"CREATE TABLE main_terms (length INTEGER PRIMARY KEY, terms BLOB)",
                             "CREATE TABLE main_readings (character INTEGER PRIMARY KEY, readings "
                             "TEXT)",

@@ -281,26 +281,11 @@ Expected<void> UpdateSearchIndex(Connection& connection, std::int64_t afterRowid
     if (afterRowid == 0) {
         // From scratch, whatever holds the names now (a view, say); the
         // trigram index of earlier versions goes too.
-        std::vector<std::string> drops;
-        {
-            auto objects = Statement::Prepare(
-                connection,
-                "SELECT type, name FROM sqlite_master WHERE type IN ('table', 'view', 'trigger') "
-                "AND "
-                "name COLLATE NOCASE IN ('main_bigrams', 'main_blocks', 'main_en_index', "
-                "'main_cn_index', 'main_changed_insert', 'main_changed_update', "
-                "'main_changed_delete')");
-            if (!objects) return objects.error();
-            for (;;) {
-                auto stepped = objects->step();
-                if (!stepped) return stepped.error();
-                if (!*stepped) break;
-                drops.push_back("DROP " + std::string(objects->bytes(0)) + " \"" +
-                                std::string(objects->bytes(1)) + "\"");
-            }
-        }  // the statement ends before the schema changes
-        for (const std::string& sql : drops) {
-            if (auto dropped = connection.Execute(sql); !dropped) return dropped;
+        if (auto dropped = DropSchemaObjects(
+                connection, {"main_bigrams", "main_blocks", "main_en_index", "main_cn_index",
+                             "main_changed_insert", "main_changed_update", "main_changed_delete"});
+            !dropped) {
+            return dropped;
         }
         auto hidden = RowidHidden(connection);
         if (!hidden) return hidden.error();

@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "base/safe_file.h"
 
@@ -314,6 +315,34 @@ Expected<void> Connection::Execute(std::string_view sql) {
     }
     sqlite3_finalize(stmt);
     if (rc != SQLITE_DONE) return errorFor("数据库操作失败");
+    return {};
+}
+
+Expected<void> DropSchemaObjects(Connection& connection,
+                                 std::initializer_list<std::string_view> names) {
+    std::string sql =
+        "SELECT type, name FROM sqlite_master WHERE type IN ('table', 'view', 'trigger', 'index') "
+        "AND name COLLATE NOCASE IN (";
+    for (std::size_t k = 0; k < names.size(); ++k) sql += k ? ", ?" : "?";
+    sql += ")";
+    std::vector<std::string> drops;
+    {
+        auto objects = Statement::Prepare(connection, sql);
+        if (!objects) return objects.error();
+        int index = 1;
+        for (std::string_view name : names) objects->bindText(index++, name);
+        for (;;) {
+            auto stepped = objects->step();
+            if (!stepped) return stepped.error();
+            if (!*stepped) break;
+            std::string quoted;
+            for (char c : objects->bytes(1)) quoted += c == '"' ? std::string("\"\"") : std::string(1, c);
+            drops.push_back("DROP " + std::string(objects->bytes(0)) + " \"" + quoted + "\"");
+        }
+    }  // the statement ends before the schema changes
+    for (const std::string& drop : drops) {
+        if (auto dropped = connection.Execute(drop); !dropped) return dropped;
+    }
     return {};
 }
 

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <chrono>
+#include <initializer_list>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -147,6 +148,12 @@ class Statement {
     std::string m_path;
     std::chrono::milliseconds m_budget;  // the connection's time limit, negative for none
 };
+
+/// Drops whatever table, view, trigger or index holds one of `names` (any
+/// case), as a rebuild of structures under those names needs: a file may
+/// hold anything under them.
+Expected<void> DropSchemaObjects(Connection& connection,
+                                 std::initializer_list<std::string_view> names);
 
 /// SQLite without its memory statistics, whose one lock every thread with a
 /// connection of its own would otherwise wait on at each allocation (a batch

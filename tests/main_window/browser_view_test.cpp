@@ -193,7 +193,8 @@ TEST(BrowserViewTest, ThePagesContextMenuLooksUpTheSelectedText) {
     const auto openMenu = [view]() -> QMenu* {
         QTest::mouseClick(view->focusProxy(), Qt::RightButton, {}, QPoint(20, 20));
         QMenu* shown = nullptr;
-        QTest::qWaitFor(
+        // A menu that never shows is null here, which the caller checks.
+        [[maybe_unused]] const bool appeared = QTest::qWaitFor(
             [&] {
                 for (QMenu* menu : view->findChildren<QMenu*>())
                     if (menu->isVisible()) shown = menu;

@@ -67,24 +67,7 @@ std::optional<std::string> ClaimOrHandOver(const LookupRequest& request, int& ha
 
 int main(int argc, char* argv[]) {
     auto arguments = ParseStartArguments(argc, argv);
-    if (!arguments) {
-        std::cerr << "torvik：用法错误：" << arguments.error().message << "（见 torvik --help）\n";
-        return 2;
-    }
-    if (arguments->action == StartArguments::Action::Help) {
-        std::cout << kHelp;
-        return 0;
-    }
-    if (arguments->action == StartArguments::Action::Version) {
-        std::cout << "torvik " TORVIK_VERSION "\n";
-        return 0;
-    }
-    // Without one Qt would abort with advice that does not apply.
-    if (!HasDisplay(*arguments)) {
-        std::cerr << "torvik：没有图形显示（DISPLAY 与 WAYLAND_DISPLAY 均未设置），无法打开主窗口；"
-                     "在终端里查询请用 torvik-lookup 查询词\n";
-        return 1;
-    }
+    if (const auto answered = AnswerBeforeAnyWindow(arguments, TORVIK_VERSION)) return *answered;
     int handedOver = -1;
     const std::optional<std::string> socketPath = ClaimOrHandOver(arguments->request, handedOver);
     if (handedOver >= 0) return handedOver;

@@ -12,6 +12,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <iostream>
 #include <thread>
 
 #include "base/safe_file.h"
@@ -128,6 +129,29 @@ Expected<void> Exchange(int fd, const std::string& socketPath, const LookupReque
 }
 
 }  // namespace
+
+std::optional<int> AnswerBeforeAnyWindow(const Expected<StartArguments>& arguments,
+                                         std::string_view version) {
+    if (!arguments) {
+        std::cerr << "torvik：用法错误：" << arguments.error().message << "（见 torvik --help）\n";
+        return 2;
+    }
+    if (arguments->action == StartArguments::Action::Help) {
+        std::cout << kHelp;
+        return 0;
+    }
+    if (arguments->action == StartArguments::Action::Version) {
+        std::cout << "torvik " << version << '\n';
+        return 0;
+    }
+    // Without one Qt would abort with advice that does not apply.
+    if (!HasDisplay(*arguments)) {
+        std::cerr << "torvik：没有图形显示（DISPLAY 与 WAYLAND_DISPLAY 均未设置），无法打开主窗口；"
+                     "在终端里查询请用 torvik-lookup 查询词\n";
+        return 1;
+    }
+    return std::nullopt;
+}
 
 const char* const kHelp =
     "用法: torvik [选项] [查询词...]\n"

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <chrono>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -43,6 +44,12 @@ extern const char* const kHelp;
 /// True when a window can be shown: a display named in the environment
 /// (DISPLAY, WAYLAND_DISPLAY, QT_QPA_PLATFORM) or by `-platform`.
 bool HasDisplay(const StartArguments& arguments);
+
+/// What `torvik` and its window answer before any window is involved: a
+/// usage error (exit 2), the help or `program version` (0), no display (1),
+/// each printed; nullopt when a window is to be found or shown.
+std::optional<int> AnswerBeforeAnyWindow(const Expected<StartArguments>& arguments,
+                                         std::string_view version);
 
 /// Where the running window of this user and display listens: a folder of
 /// this user alone (mode 0700) holding the socket and the lock its owner holds.

@@ -80,14 +80,12 @@ int Fail(const std::string& message, int code = 1) {
 std::string UserDictionary() {
     const std::string folder = torvik::UserDataFolderPathFromEnvironment();
     if (folder.empty()) return {};
-    const torvik::UserGlossary glossary(folder);
-    auto prepared = glossary.Prepare();
-    if (prepared) return *prepared;
-    std::cerr << "torvik-lookup: 用户词表未能编译，本次查询不含其新改动：" << prepared.error().message
-              << '\n';
-    struct stat info {};
-    return ::stat(glossary.dictionaryPath().c_str(), &info) == 0 ? glossary.dictionaryPath()
-                                                                  : std::string();
+    auto prepared = torvik::UserGlossary(folder).PrepareForLookup();
+    if (prepared.fault) {
+        std::cerr << "torvik-lookup: 用户词表未能编译，本次查询不含其新改动：" << prepared.fault->message
+                  << '\n';
+    }
+    return prepared.dictionary;
 }
 
 // The commands that work on the user's glossary or a whole list instead of

@@ -1,8 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "user_terms.h"
 
-#include <sys/stat.h>
-
 #include <QAbstractItemView>
 #include <QAction>
 #include <QCompleter>
@@ -238,21 +236,16 @@ void UserTerms::clearHistory() {
 
 std::string UserTerms::userDictionary() {
     if (m_services.dataFolder.empty()) return {};
-    const UserGlossary glossary(m_services.dataFolder);
-    auto prepared = glossary.Prepare();
-    if (prepared) {
+    auto prepared = UserGlossary(m_services.dataFolder).PrepareForLookup();
+    if (!prepared.fault) {
         m_glossaryFault.clear();
-        return *prepared;
-    }
-    // Once per fault: every lookup would say it again until it is mended.
-    if (prepared.error().message != m_glossaryFault) {
-        m_glossaryFault = prepared.error().message;
+    } else if (prepared.fault->message != m_glossaryFault) {
+        // Once per fault: every lookup would say it again until it is mended.
+        m_glossaryFault = prepared.fault->message;
         m_services.messageBox(QString::fromStdString(
             m_glossaryFault + "；查询照常进行，但不含用户词表的新改动"));
     }
-    struct stat info {};
-    return ::stat(glossary.dictionaryPath().c_str(), &info) == 0 ? glossary.dictionaryPath()
-                                                                  : std::string();
+    return prepared.dictionary;
 }
 
 void UserTerms::addUserTerm() {

@@ -113,6 +113,14 @@ Expected<std::string> UserGlossary::Prepare() const {
     return dictionaryPath();
 }
 
+UserGlossary::ForLookup UserGlossary::PrepareForLookup() const {
+    auto prepared = Prepare();
+    if (prepared) return {std::move(*prepared), std::nullopt};
+    struct stat info {};
+    const bool before = ::stat(dictionaryPath().c_str(), &info) == 0;
+    return {before ? dictionaryPath() : std::string(), std::move(prepared.error())};
+}
+
 Expected<bool> UserGlossary::Add(std::u16string_view english, std::u16string_view chinese) const {
     const std::u16string en(TrimSpaces(english)), zh(TrimSpaces(chinese));
     if (auto checked = CheckSide(en, "英文"); !checked) return checked.error();

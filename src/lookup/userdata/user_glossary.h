@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -28,6 +29,15 @@ class UserGlossary {
     /// bad line, named by file and line, or a folder that cannot be written)
     /// is an error; the dictionary compiled before stays as it was.
     Expected<std::string> Prepare() const;
+
+    /// Prepare for a lookup, which goes on whatever happens: the dictionary
+    /// to read, and when the text could not be compiled, why, with the
+    /// dictionary compiled before (if any) to read meanwhile.
+    struct ForLookup {
+        std::string dictionary;
+        std::optional<Error> fault;
+    };
+    ForLookup PrepareForLookup() const;
 
     /// Adds a pair and compiles; false when the glossary holds it already.
     /// Both sides are trimmed, must not be empty, hold no "&&", no control

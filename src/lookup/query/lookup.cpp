@@ -9,6 +9,7 @@
 #include <memory>
 #include <new>
 #include <ostream>
+#include <span>
 #include <unordered_set>
 #include <vector>
 
@@ -151,6 +152,40 @@ Expected<Connection> OpenLookupConnection(const std::string& path, bool manyLook
     return connection;
 }
 
+// The lookup of a keyword in each dictionary in turn, into one hit list: the
+// pairs a dictionary gives are not taken again from those after it.
+Expected<std::optional<HitList>> LookUpInEach(std::span<Connection* const> dictionaries,
+                                              std::u16string_view keyword, SearchSide side,
+                                              bool withFields) try {
+    if (keyword.size() < 2) return std::optional<HitList>();
+    const std::u16string_view trimmed = TrimSpaces(keyword);
+    // All spaces: nothing to search for, and no length to score against.
+    if (trimmed.empty()) return std::optional<HitList>();
+
+    const bool chinese = side == SearchSide::Chinese || trimmed.front() > u'~';
+    const std::u16string masked = MaskText(trimmed, ShiftAmount);
+    HitCollector hits(trimmed.size());
+    if (withFields) hits.recordFields();
+    for (std::size_t i = 0; i < dictionaries.size(); ++i) {
+        Connection& connection = *dictionaries[i];
+        std::vector<fields::Range> ranges;
+        if (withFields) {
+            auto read = fields::Read(connection);
+            if (!read) return read.error();
+            ranges = std::move(*read);
+        }
+        hits.beginPass(i + 1 < dictionaries.size(), withFields ? &ranges : nullptr);
+        if (auto found = FindRows(connection, chinese ? "cn" : "en", masked, hits); !found) {
+            return found.error();
+        }
+    }
+    auto list = std::move(hits).finish();
+    if (!list) return list.error();
+    return std::optional<HitList>(std::move(*list));
+} catch (const std::bad_alloc&) {
+    return Error{"内存不足，无法完成查询：" + dictionaries.back()->path()};
+}
+
 }  // namespace
 
 std::string_view HitList::field(std::size_t k) const {
@@ -218,24 +253,9 @@ Expected<std::optional<HitList>> LookUpLocal(std::string_view appFolder,
 }
 
 Expected<std::optional<HitList>> LookUpIn(Connection& connection, std::u16string_view keyword,
-                                          SearchSide side) try {
-    if (keyword.size() < 2) return std::optional<HitList>();
-    const std::u16string_view trimmed = TrimSpaces(keyword);
-    // All spaces: nothing to search for, and no length to score against.
-    if (trimmed.empty()) return std::optional<HitList>();
-
-    const bool chinese = side == SearchSide::Chinese || trimmed.front() > u'~';
-    HitCollector hits(trimmed.size());
-    if (auto found =
-            FindRows(connection, chinese ? "cn" : "en", MaskText(trimmed, ShiftAmount), hits);
-        !found) {
-        return found.error();
-    }
-    auto list = std::move(hits).finish();
-    if (!list) return list.error();
-    return std::optional<HitList>(std::move(*list));
-} catch (const std::bad_alloc&) {
-    return Error{"内存不足，无法完成查询：" + connection.path()};
+                                          SearchSide side) {
+    Connection* const one[] = {&connection};
+    return LookUpInEach(one, keyword, side, false);
 }
 
 Expected<LookupStore> LookupStore::Open(std::string_view appFolder,
@@ -253,34 +273,10 @@ Expected<LookupStore> LookupStore::Open(std::string_view appFolder,
 }
 
 Expected<std::optional<HitList>> LookUpIn(LookupStore& store, std::u16string_view keyword,
-                                          SearchSide side, bool withFields) try {
-    if (store.size() == 1 && !withFields) return LookUpIn(store.installed(), keyword, side);
-    if (keyword.size() < 2) return std::optional<HitList>();
-    const std::u16string_view trimmed = TrimSpaces(keyword);
-    if (trimmed.empty()) return std::optional<HitList>();
-
-    const bool chinese = side == SearchSide::Chinese || trimmed.front() > u'~';
-    const std::u16string masked = MaskText(trimmed, ShiftAmount);
-    HitCollector hits(trimmed.size());
-    if (withFields) hits.recordFields();
-    for (std::size_t i = 0; i < store.size(); ++i) {
-        Connection& connection = store.at(i);
-        std::vector<fields::Range> ranges;
-        if (withFields) {
-            auto read = fields::Read(connection);
-            if (!read) return read.error();
-            ranges = std::move(*read);
-        }
-        hits.beginPass(i + 1 < store.size(), withFields ? &ranges : nullptr);
-        if (auto found = FindRows(connection, chinese ? "cn" : "en", masked, hits); !found) {
-            return found.error();
-        }
-    }
-    auto list = std::move(hits).finish();
-    if (!list) return list.error();
-    return std::optional<HitList>(std::move(*list));
-} catch (const std::bad_alloc&) {
-    return Error{"内存不足，无法完成查询：" + store.installed().path()};
+                                          SearchSide side, bool withFields) {
+    std::vector<Connection*> each;
+    for (std::size_t i = 0; i < store.size(); ++i) each.push_back(&store.at(i));
+    return LookUpInEach(each, keyword, side, withFields);
 }
 
 }  // namespace torvik

@@ -188,8 +188,8 @@ void ReplacementFile::Discard() {
 
 Expected<void> ReplacementFile::Write(std::string_view bytes) { return WriteAll(m_fd, bytes); }
 
-Expected<void> ReplacementFile::Commit() {
-    if (::fsync(m_fd) != 0) {
+Expected<void> ReplacementFile::Commit(Sync sync) {
+    if (sync == Sync::kToDisk && ::fsync(m_fd) != 0) {
         const int error = errno;
         Discard();
         return Error{DescribeErrno(error)};
@@ -201,6 +201,7 @@ Expected<void> ReplacementFile::Commit() {
         ::unlinkat(m_folder, m_temporary.c_str(), 0);
         return Error{DescribeErrno(error)};
     }
+    if (sync == Sync::kNone) return {};
     if (m_folder == AT_FDCWD) {
         SyncFolderOf(m_target);
     } else {

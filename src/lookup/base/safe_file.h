@@ -58,8 +58,13 @@ class ReplacementFile {
     ~ReplacementFile();
 
     Expected<void> Write(std::string_view bytes);
-    /// Syncs, closes and renames the file over the target.
-    Expected<void> Commit();
+
+    enum class Sync {
+        kToDisk,  // the file and its folder reach the disk before Commit returns
+        kNone,    // old or new for every reader, but a power cut may lose the new one
+    };
+    /// Syncs (unless told not to), closes and renames the file over the target.
+    Expected<void> Commit(Sync sync = Sync::kToDisk);
 
   private:
     ReplacementFile(int fd, int folder, std::string target, std::string temporary)

@@ -356,7 +356,11 @@ Expected<std::string> WriteResultPage(const HitList& hits, std::string_view appF
         auto file = ReplacementFile::CreateIn(folder, "temp.html", 0666);
         if (!file) return file.error();
         if (auto done = file->Write(page); !done) return done;
-        return file->Commit();
+        // A scratch page, written anew by every lookup: the rename keeps it
+        // whole for the view, and a sync would only stand between Enter and
+        // the first hit on screen (a wait that grows with the page and with
+        // other writes to the disk).
+        return file->Commit(ReplacementFile::Sync::kNone);
     }();
     if (!written) return PageError(path, written.error().message);
     return path;

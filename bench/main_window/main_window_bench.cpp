@@ -2,7 +2,9 @@
 // Times the main window with the real web view, for result pages of 10,
 // 1,000, 10,000 and 50,001 hits: Enter to the first hit painted (Chromium's
 // element timing, in the page's own clock) and to loadFinished, then the
-// renderer's memory once the page has settled; and process start to the
+// renderer's memory a second after the last load and again once the page
+// has been read for a while (the engine frees the pages before it when
+// idle, some seconds after a load); and process start to the
 // window painted and to the welcome page loaded; and `torvik TERM` started
 // as from a terminal, handing a 10-hit term to this running window, to that
 // page loaded in it. Prints medians of several runs (the first hit's paint
@@ -47,6 +49,8 @@ using torvik::ui::Form1;
 using torvik::ui::Form1Services;
 
 constexpr int kWait = 120000;
+// How long a user reads a page: past V8's idle clean-up after a load.
+constexpr int kReadingMs = 20000;
 
 double Median(std::vector<double> values) {
     std::sort(values.begin(), values.end());
@@ -381,10 +385,13 @@ int main(int argc, char* argv[]) {
     if (!loads.wait(kWait)) Fail("the welcome page never loaded");
 
     std::printf(
-        "median of %d runs, milliseconds after Enter; renderer memory after the last run%s\n", runs,
+        "median of %d runs, milliseconds after Enter; renderer memory 1 s and %d s after the "
+        "last run%s\n",
+        runs, kReadingMs / 1000,
         history ? "; the history kept and saved after each lookup" : "");
-    std::printf("%8s %14s %14s %10s %10s %10s %10s\n", "hits", "1st hit paint", "(worst run)",
-                "loaded", "handler", "RSS MB", "PSS MB");
+    std::printf("%8s %14s %14s %10s %10s %10s %10s %12s %12s\n", "hits", "1st hit paint",
+                "(worst run)", "loaded", "handler", "RSS MB", "PSS MB", "RSS read MB",
+                "PSS read MB");
     for (const Size& size : kSizes) {
         const QString keyword = QString::fromLatin1(size.keyword);
         auto hits = torvik::LookUpLocal(appFolder, keyword.toStdU16String());
@@ -393,9 +400,24 @@ int main(int argc, char* argv[]) {
         const PageTimes times = EnterToPage(window, view, keyword, runs);
         QTest::qWait(1000);  // the renderer settles
         const Memory memory = RendererMemory();
-        std::printf("%8zu %14.1f %14.1f %10.1f %10.1f %10.1f %10.1f\n", count,
+        QTest::qWait(kReadingMs - 1000);
+        const Memory read = RendererMemory();
+        std::printf("%8zu %14.1f %14.1f %10.1f %10.1f %10.1f %10.1f %12.1f %12.1f\n", count,
                     Median(times.firstHit), Max(times.firstHit), Median(times.loaded),
-                    Median(times.handler), memory.rssMb, memory.pssMb);
+                    Median(times.handler), memory.rssMb, memory.pssMb, read.rssMb, read.pssMb);
+        std::fflush(stdout);
+    }
+    {
+        // Back to a small page after the biggest: what the renderer still holds.
+        EnterToPage(window, view, QString::fromLatin1(kSizes[0].keyword), 1);
+        QTest::qWait(1000);
+        const Memory soon = RendererMemory();
+        QTest::qWait(kReadingMs - 1000);
+        const Memory read = RendererMemory();
+        std::printf("back to %zu hits after the last size: RSS %.1f, PSS %.1f MB; %d s later "
+                    "RSS %.1f, PSS %.1f MB\n",
+                    kSizes[0].hits, soon.rssMb, soon.pssMb, kReadingMs / 1000, read.rssMb,
+                    read.pssMb);
         std::fflush(stdout);
     }
     // Its own runtime folder, so no window of the user's answers instead.

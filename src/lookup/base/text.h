@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <string>
 #include <string_view>
 
 namespace torvik {
@@ -11,6 +12,35 @@ inline std::u16string_view TrimSpaces(std::u16string_view text) {
     if (first == std::u16string_view::npos) return {};
     const auto last = text.find_last_not_of(u' ');
     return text.substr(first, last - first + 1);
+}
+
+/// The same for UTF-8 (or any ASCII-compatible) text.
+inline std::string_view TrimSpaces(std::string_view text) {
+    const auto first = text.find_first_not_of(' ');
+    if (first == std::string_view::npos) return {};
+    const auto last = text.find_last_not_of(' ');
+    return text.substr(first, last - first + 1);
+}
+
+/// `text` with each tab, CR and LF made a space: a field of a one-line record.
+inline std::string OneLine(std::string_view text) {
+    std::string line(text);
+    for (char& c : line) {
+        if (c == '\t' || c == '\r' || c == '\n') c = ' ';
+    }
+    return line;
+}
+
+/// One CSV field (RFC 4180): quoted, with its quotes doubled, when it holds a
+/// comma, a quote or a line end; else as it is.
+inline std::string CsvField(std::string_view text) {
+    if (text.find_first_of(",\"\r\n") == std::string_view::npos) return std::string(text);
+    std::string quoted = "\"";
+    for (char c : text) {
+        if (c == '"') quoted += '"';
+        quoted += c;
+    }
+    return quoted + '"';
 }
 
 }  // namespace torvik

@@ -56,24 +56,6 @@ std::vector<std::vector<std::string>> Table(const std::vector<Row>& rows) {
     return table;
 }
 
-// A cell on one line: what would end it or split it becomes a space.
-std::string TsvCell(std::string_view text) {
-    std::string cell(text);
-    std::replace_if(cell.begin(), cell.end(), [](char c) { return c == '\t' || c == '\n' || c == '\r'; },
-                    ' ');
-    return cell;
-}
-
-std::string CsvCell(std::string_view text) {
-    if (text.find_first_of(",\"\r\n") == std::string_view::npos) return std::string(text);
-    std::string cell = "\"";
-    for (char c : text) {
-        if (c == '"') cell += '"';
-        cell += c;
-    }
-    return cell + "\"";
-}
-
 }  // namespace
 
 Expected<std::vector<std::u16string>> ReadTerms(std::istream& in, bool cp936,
@@ -180,7 +162,7 @@ Expected<std::vector<Row>> TranslateAll(
 std::string ToTsv(const std::vector<Row>& rows) {
     std::string out;
     for (const auto& cells : Table(rows)) {
-        for (std::size_t k = 0; k < cells.size(); ++k) out += (k ? "\t" : "") + TsvCell(cells[k]);
+        for (std::size_t k = 0; k < cells.size(); ++k) out += (k ? "\t" : "") + OneLine(cells[k]);
         out += '\n';
     }
     return out;
@@ -189,7 +171,7 @@ std::string ToTsv(const std::vector<Row>& rows) {
 std::string ToCsv(const std::vector<Row>& rows) {
     std::string out = "\xEF\xBB\xBF";
     for (const auto& cells : Table(rows)) {
-        for (std::size_t k = 0; k < cells.size(); ++k) out += (k ? "," : "") + CsvCell(cells[k]);
+        for (std::size_t k = 0; k < cells.size(); ++k) out += (k ? "," : "") + CsvField(cells[k]);
         out += "\r\n";
     }
     return out;

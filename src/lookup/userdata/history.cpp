@@ -4,18 +4,10 @@
 #include <algorithm>
 
 #include "base/app_folder.h"
+#include "base/text.h"
 #include "userdata/text_file.h"
 
 namespace torvik {
-namespace {
-
-std::string_view Trimmed(std::string_view text) {
-    const auto first = text.find_first_not_of(' ');
-    if (first == std::string_view::npos) return {};
-    return text.substr(first, text.find_last_not_of(' ') - first + 1);
-}
-
-}  // namespace
 
 std::string History::PathIn(std::string_view folder) {
     return WithTrailingSeparator(folder) + "history.txt";
@@ -32,7 +24,7 @@ Expected<History> History::Load(const std::string& path) {
 }
 
 bool History::add(std::string_view term) {
-    term = Trimmed(term);
+    term = TrimSpaces(term);
     if (term.empty() || term.size() > kMaxTermBytes) return false;
     const std::string line = OneLine(term);
     if (!IsPlainText(line, false)) return false;

@@ -21,14 +21,6 @@ bool IsPlainText(std::string_view text, bool tabs) {
     return true;
 }
 
-std::string OneLine(std::string_view text) {
-    std::string line(text);
-    for (char& c : line) {
-        if (c == '\t' || c == '\r' || c == '\n') c = ' ';
-    }
-    return line;
-}
-
 Expected<std::vector<std::string>> ReadTextLines(const std::string& path, std::string_view what,
                                                  std::size_t maxBytes) {
     const auto failed = [&](const std::string& reason) {

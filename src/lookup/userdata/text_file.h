@@ -29,7 +29,4 @@ Expected<void> WriteWholeFile(const std::string& path, std::string_view bytes,
 /// when `tabs`).
 bool IsPlainText(std::string_view text, bool tabs);
 
-/// `text` with each tab, CR and LF made a space: a field of a one-line record.
-std::string OneLine(std::string_view text);
-
 }  // namespace torvik

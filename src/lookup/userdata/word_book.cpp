@@ -5,6 +5,7 @@
 #include <ctime>
 
 #include "base/app_folder.h"
+#include "base/text.h"
 #include "query/lookup.h"
 #include "userdata/text_file.h"
 
@@ -28,21 +29,6 @@ bool IsDate(std::string_view text) {
     return month >= 1 && month <= 12 && day >= 1 && day <= 31;
 }
 
-std::string_view Trimmed(std::string_view text) {
-    const auto first = text.find_first_not_of(' ');
-    if (first == std::string_view::npos) return {};
-    return text.substr(first, text.find_last_not_of(' ') - first + 1);
-}
-
-std::string CsvField(const std::string& field) {
-    if (field.find_first_of(",\"\r\n") == std::string::npos) return field;
-    std::string quoted = "\"";
-    for (char c : field) {
-        if (c == '"') quoted += '"';
-        quoted += c;
-    }
-    return quoted + '"';
-}
 
 }  // namespace
 
@@ -80,7 +66,7 @@ std::size_t WordBook::find(std::string_view term) const {
 }
 
 Expected<void> WordBook::add(WordBookEntry entry) {
-    entry.term = OneLine(Trimmed(entry.term));
+    entry.term = OneLine(TrimSpaces(entry.term));
     entry.translations = OneLine(entry.translations);
     entry.added = OneLine(entry.added);
     if (entry.term.empty()) return Error{"词条为空"};
@@ -127,10 +113,10 @@ std::string FirstTranslations(const HitList& hits, std::string_view term, std::s
         const std::string_view text = hits.utf8(k);
         const auto colon = text.find(':');
         if (colon == std::string_view::npos) continue;
-        const std::string side(Trimmed(text.substr(colon + 1)));
+        const std::string side(TrimSpaces(text.substr(colon + 1)));
         if (side.empty()) continue;
         auto& list =
-            EqualAsciiCaseAside(Trimmed(text.substr(0, colon)), Trimmed(term)) ? own : other;
+            EqualAsciiCaseAside(TrimSpaces(text.substr(0, colon)), TrimSpaces(term)) ? own : other;
         if (list.size() < most && std::ranges::find(list, side) == list.end()) list.push_back(side);
         if (own.size() >= most) break;
     }

@@ -72,23 +72,44 @@ TEST(BrowserViewTest, PagesWithoutFontsOfTheirOwnGetTheSimplifiedChineseFace) {
     EXPECT_NE(widths[0], widths[2]);
 }
 
+/// The window with the real view on `folder`, shown; message boxes it
+/// would open are kept in `messages`.
+class RealWindow {
+  public:
+    explicit RealWindow(const AppFolder& folder)
+        : view(new ui::BrowserView),
+          loads(view, &QWebEngineView::loadFinished),
+          window(ServicesFor(folder)) {
+        window.show();
+    }
+    QLineEdit* keyWord() const { return window.findChild<QLineEdit*>(QStringLiteral("KeyWord")); }
+
+    ui::BrowserView* view;  // owned by the window
+    QSignalSpy loads;
+    QStringList messages;
+    ui::Form1 window;
+
+  private:
+    ui::Form1Services ServicesFor(const AppFolder& folder) {
+        ui::Form1Services services;
+        services.view = view;
+        services.appFolder = folder.path();
+        services.messageBox = [this](const QString& text) { messages.append(text); };
+        return services;
+    }
+};
+
 TEST(BrowserViewTest, ShowsTheRenderedResultPageOfALookup) {
     AppFolder folder(SampleRows());
-    auto* view = new ui::BrowserView;
-    QSignalSpy loads(view, &QWebEngineView::loadFinished);
-    ui::Form1Services services;
-    services.view = view;
-    services.appFolder = folder.path();
-    QStringList messages;
-    services.messageBox = [&](const QString& text) { messages.append(text); };
-    ui::Form1 window(std::move(services));
-    window.show();
+    RealWindow shown(folder);
+    auto* view = shown.view;
+    QSignalSpy& loads = shown.loads;
 
     ASSERT_TRUE(loads.wait(60000)) << "the welcome page never finished loading";
     EXPECT_TRUE(loads.takeFirst().at(0).toBool());
     EXPECT_TRUE(PageText(view).contains(QStringLiteral("欢迎使用 Torvik")));
 
-    auto* keyWord = window.findChild<QLineEdit*>(QStringLiteral("KeyWord"));
+    QLineEdit* keyWord = shown.keyWord();
     keyWord->setText(QStringLiteral("gear"));
     QTest::keyClick(keyWord, Qt::Key_Return);
     ASSERT_TRUE(loads.wait(60000)) << "the result page never finished loading";
@@ -99,7 +120,7 @@ TEST(BrowserViewTest, ShowsTheRenderedResultPageOfALookup) {
     EXPECT_TRUE(text.contains(QStringLiteral("gear:齿轮"))) << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("bevel gear:锥齿轮"))) << text.toStdString();
     EXPECT_FALSE(text.contains(QStringLiteral("轴承")));
-    EXPECT_TRUE(messages.isEmpty());
+    EXPECT_TRUE(shown.messages.isEmpty());
 }
 
 // The centre of the first element `selector` finds, asked in the window's world.
@@ -126,19 +147,13 @@ void ClickAt(QWebEngineView* view, QPoint point) {
 
 TEST(BrowserViewTest, ClickingASuggestedTermOnTheNotFoundPageLooksItUp) {
     AppFolder folder(SampleRows(), true, true, /*indexed=*/true);
-    auto* view = new ui::BrowserView;
-    QSignalSpy loads(view, &QWebEngineView::loadFinished);
-    ui::Form1Services services;
-    services.view = view;
-    services.appFolder = folder.path();
-    QStringList messages;
-    services.messageBox = [&](const QString& text) { messages.append(text); };
-    ui::Form1 window(std::move(services));
-    window.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    RealWindow shown(folder);
+    auto* view = shown.view;
+    QSignalSpy& loads = shown.loads;
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&shown.window));
     ASSERT_TRUE(loads.wait(60000)) << "the welcome page never finished loading";
 
-    auto* keyWord = window.findChild<QLineEdit*>(QStringLiteral("KeyWord"));
+    QLineEdit* keyWord = shown.keyWord();
     keyWord->setText(QStringLiteral("bearnig"));
     QTest::keyClick(keyWord, Qt::Key_Return);
     ASSERT_TRUE(loads.wait(60000)) << "the not-found page never finished loading";
@@ -157,7 +172,7 @@ TEST(BrowserViewTest, ClickingASuggestedTermOnTheNotFoundPageLooksItUp) {
         60000));
     EXPECT_EQ(keyWord->text(), QStringLiteral("bearing"));
     EXPECT_EQ(view->url(), QUrl::fromLocalFile(folder.file("tmp/temp.html")));
-    EXPECT_TRUE(messages.isEmpty());
+    EXPECT_TRUE(shown.messages.isEmpty());
 
     // A web page's link of the same kind looks nothing up.
     loads.clear();
@@ -176,15 +191,9 @@ TEST(BrowserViewTest, ClickingASuggestedTermOnTheNotFoundPageLooksItUp) {
 // "查询选中文字" looks the selected words up in the window.
 TEST(BrowserViewTest, ThePagesContextMenuLooksUpTheSelectedText) {
     AppFolder folder(SampleRows());
-    auto* view = new ui::BrowserView;
-    ui::Form1Services services;
-    services.view = view;
-    services.appFolder = folder.path();
-    QStringList messages;
-    services.messageBox = [&messages](const QString& text) { messages.append(text); };
-    ui::Form1 window(std::move(services));
-    window.show();
-    QSignalSpy loads(view, &QWebEngineView::loadFinished);
+    RealWindow shown(folder);
+    auto* view = shown.view;
+    QSignalSpy& loads = shown.loads;
     ASSERT_TRUE(loads.wait(60000));
     view->setHtml(
         QStringLiteral("<html><body><p>A <b id=t>bevel\n gear</b> meshes.</p></body></html>"));
@@ -225,11 +234,10 @@ TEST(BrowserViewTest, ThePagesContextMenuLooksUpTheSelectedText) {
     ASSERT_TRUE(lookUp && lookUp->isEnabled());
     lookUp->trigger();
     menu->close();
-    EXPECT_EQ(window.findChild<QLineEdit*>(QStringLiteral("KeyWord"))->text(),
-              QStringLiteral("bevel gear"));
+    EXPECT_EQ(shown.keyWord()->text(), QStringLiteral("bevel gear"));
     ASSERT_TRUE(loads.wait(60000));
     EXPECT_TRUE(PageText(view).contains(QStringLiteral("bevel gear:锥齿轮")));
-    EXPECT_TRUE(messages.isEmpty());
+    EXPECT_TRUE(shown.messages.isEmpty());
 }
 
 }  // namespace

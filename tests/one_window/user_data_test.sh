@@ -9,16 +9,8 @@
 set -u
 built=$(cd "$1" && pwd)
 here=$(cd "$(dirname "$0")" && pwd)
-for tool in xvfb-run xdotool strace; do
-  if ! command -v "$tool" >/dev/null; then
-    echo "SKIP: $tool is missing (scripts/deps.sh lists it; ./test.sh installs it)" >&2
-    exit 77
-  fi
-done
-if [ -z "${TORVIK_IN_XVFB:-}" ]; then
-  TORVIK_IN_XVFB=1 exec xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" bash "$0" "$@"
-fi
-unset QT_QPA_PLATFORM WAYLAND_DISPLAY
+window_tools="xvfb-run xdotool strace"
+source "$here/enter_xvfb.sh"
 source "$here/window_support.sh"
 data="$XDG_DATA_HOME/torvik"
 
